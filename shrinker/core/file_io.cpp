@@ -1,0 +1,159 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+namespace ambrell {
+namespace {
+
+constexpr int kMaxLinksFollowed = 40;
+
+[[noreturn]] void ThrowFileError(const char* what, const std::string& path, int errorNumber) {
+  throw std::runtime_error(std::string(what) + " \"" + path + "\". " + SystemErrorText(errorNumber));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, for the errors that only close reports.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows the symbolic links that `path` itself names, so that the file written is the
+// link's final target; a missing or dangling target is returned as the name to create.
+std::string FinalTarget(std::string path) {
+  for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0 || size_t(length) >= sizeof target) return path;
+    const std::string link(target, size_t(length));
+    path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
+  }
+  return path;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes = bytes.subspan(size_t(written));
+  }
+  return true;
+}
+
+std::string TemporaryName(const std::string& folder) {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = folder + "/.ambrell-";
+  for (int i = 0; i < 12; ++i) name += kLetters[generator() % (sizeof kLetters - 1)];
+  return name + ".tmp";
+}
+
+// Gives the finished unnamed file a temporary name beside the target.
+std::string LinkUnnamedFile(int fd, const std::string& folder) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (;;) {
+    std::string name = TemporaryName(folder);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno != EEXIST) return {};
+  }
+}
+
+// Opens an unnamed file in `folder`; where the file system has none, a named one that
+// `namedTemporary` receives.
+int OpenTemporary(const std::string& folder, std::string& namedTemporary) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  for (;;) {
+    std::string name = TemporaryName(folder);
+    const int named = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (named >= 0) namedTemporary = std::move(name);
+    if (named >= 0 || errno != EEXIST) return named;
+  }
+}
+
+}  // namespace
+
+std::string SystemErrorText(int errorNumber) {
+  static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  return ::strerror_l(errorNumber, english);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) ThrowFileError("Cannot open file", path, errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) ThrowFileError("Cannot open file", path, errno);
+  std::vector<uint8_t> bytes(S_ISREG(status.st_mode) ? size_t(status.st_size) : 0);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("Cannot open file", path, errno);
+    }
+    if (got == 0) break;
+    filled += size_t(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
+  const std::string target = FinalTarget(path);
+  const std::string folder = FolderOf(target);
+  std::string temporary;
+  FileDescriptor file(OpenTemporary(folder, temporary));
+  int error = file.valid() ? 0 : errno;
+
+  struct stat replaced {};
+  if (!error && ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      ::fchmod(file.get(), replaced.st_mode & 07777) != 0)
+    error = errno;
+  if (!error && !WriteAll(file.get(), bytes)) error = errno;
+  if (!error && ::fdatasync(file.get()) != 0) error = errno;
+  if (!error && temporary.empty()) {
+    temporary = LinkUnnamedFile(file.get(), folder);
+    if (temporary.empty()) error = errno;
+  }
+  if (file.valid() && file.Close() != 0 && !error) error = errno;
+  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    ThrowFileError("Cannot create file", path, error);
+  }
+}
+
+}  // namespace ambrell

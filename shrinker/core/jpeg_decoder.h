@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "jpeg_error.h"
+#include "orientation.h"
+#include "size_rules.h"
+
+namespace ambrell {
+
+// Decodes one JPEG picture held in memory, row by row, into 24-bit RGB: floating-point
+// inverse DCT, full scale, smooth upsampling, block smoothing. Greyscale pictures pass
+// libjpeg's one-pass quantizer (236 levels, Floyd-Steinberg); CMYK and YCCK become RGB.
+class JpegDecoder {
+ public:
+  explicit JpegDecoder(std::span<const uint8_t> data);
+  ~JpegDecoder();
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  // Parses the header: the stored size and the orientation are known afterwards.
+  void ReadHeader();
+  PictureSize storedSize() const;
+  Orientation orientation() const { return orientation_; }
+
+  void Start();
+  // Decodes the next stored row into `rgb`, three bytes for each of the stored width's pixels.
+  void ReadRow(uint8_t* rgb);
+  void Finish();
+
+ private:
+  enum class Conversion { None, GreyLevels, Cmyk };
+  void ConvertRow(uint8_t* rgb) const;
+
+  JpegErrorTrap trap_;
+  jpeg_decompress_struct codec_{};
+  Orientation orientation_;
+  Conversion conversion_ = Conversion::None;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace ambrell

@@ -1,0 +1,85 @@
+#include "jpeg_encoder.h"
+
+#include <new>
+
+#include <jerror.h>
+
+namespace ambrell {
+namespace {
+
+constexpr int kQuality = 100;
+constexpr size_t kFirstBufferSize = 64 * 1024;
+
+JpegEncoder::Destination& DestinationOf(j_compress_ptr codec) {
+  return *reinterpret_cast<JpegEncoder::Destination*>(codec->dest);
+}
+
+bool TryResize(std::vector<uint8_t>& bytes, size_t size) noexcept {
+  try {
+    bytes.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void StartBuffer(j_compress_ptr codec) {
+  auto& destination = DestinationOf(codec);
+  if (!TryResize(destination.bytes, kFirstBufferSize)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
+  destination.manager.next_output_byte = destination.bytes.data();
+  destination.manager.free_in_buffer = destination.bytes.size();
+}
+
+boolean GrowBuffer(j_compress_ptr codec) {
+  auto& destination = DestinationOf(codec);
+  const size_t used = destination.bytes.size();
+  if (!TryResize(destination.bytes, 2 * used)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
+  destination.manager.next_output_byte = destination.bytes.data() + used;
+  destination.manager.free_in_buffer = destination.bytes.size() - used;
+  return TRUE;
+}
+
+void TrimBuffer(j_compress_ptr codec) {
+  auto& destination = DestinationOf(codec);
+  destination.bytes.resize(destination.bytes.size() - destination.manager.free_in_buffer);
+}
+
+}  // namespace
+
+JpegEncoder::JpegEncoder(PictureSize size) {
+  codec_.err = &trap_.manager;
+  try {
+    Guarded(trap_, [&] { jpeg_create_compress(&codec_); });
+    destination_.manager.init_destination = StartBuffer;
+    destination_.manager.empty_output_buffer = GrowBuffer;
+    destination_.manager.term_destination = TrimBuffer;
+    codec_.dest = &destination_.manager;
+    codec_.image_width = static_cast<JDIMENSION>(size.width);
+    codec_.image_height = static_cast<JDIMENSION>(size.height);
+    codec_.input_components = 3;
+    codec_.in_color_space = JCS_RGB;
+    Guarded(trap_, [&] {
+      jpeg_set_defaults(&codec_);
+      jpeg_set_quality(&codec_, kQuality, TRUE);
+      codec_.dct_method = JDCT_FLOAT;
+      jpeg_start_compress(&codec_, TRUE);
+    });
+  } catch (...) {
+    jpeg_destroy_compress(&codec_);
+    throw;
+  }
+}
+
+JpegEncoder::~JpegEncoder() { jpeg_destroy_compress(&codec_); }
+
+void JpegEncoder::WriteRow(const uint8_t* rgb) {
+  JSAMPROW row = const_cast<uint8_t*>(rgb);
+  Guarded(trap_, [&] { jpeg_write_scanlines(&codec_, &row, 1); });
+}
+
+std::vector<uint8_t> JpegEncoder::Finish() {
+  Guarded(trap_, [&] { jpeg_finish_compress(&codec_); });
+  return std::move(destination_.bytes);
+}
+
+}  // namespace ambrell

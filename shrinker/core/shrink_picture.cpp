@@ -1,0 +1,90 @@
+#include "shrink_picture.h"
+
+#include <algorithm>
+
+#include "file_io.h"
+#include "jpeg_decoder.h"
+#include "jpeg_encoder.h"
+#include "sampling_plan.h"
+
+namespace ambrell {
+namespace {
+
+// Decodes every stored row and hands each target line the plan asks for to `putLine`.
+template <class PutLine>
+void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLine) {
+  const PictureSize stored = decoder.storedSize();
+  std::vector<uint8_t> row(size_t(stored.width) * 3);
+  std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3);
+  decoder.Start();
+  for (int32_t y = 0; y < stored.height; ++y) {
+    decoder.ReadRow(row.data());
+    const int32_t target = plan.lineOfStoredRow[y];
+    if (target < 0) continue;
+    uint8_t* pixel = line.data();
+    for (const int32_t column : plan.storedColumnOfPixel) {
+      const uint8_t* from = &row[3 * size_t(column)];
+      *pixel++ = from[0];
+      *pixel++ = from[1];
+      *pixel++ = from[2];
+    }
+    putLine(target, line.data());
+  }
+  decoder.Finish();
+}
+
+void PutLineInto(Bitmap24& bitmap, const SamplingPlan& plan, int32_t target, const uint8_t* line) {
+  if (!plan.linesAreColumns) {
+    std::copy(line, line + bitmap.stride(), bitmap.Row(target));
+    return;
+  }
+  for (int32_t y = 0; y < bitmap.height; ++y) std::copy(line + 3 * y, line + 3 * y + 3, bitmap.Row(y) + 3 * target);
+}
+
+Bitmap24 DecodeInto(JpegDecoder& decoder, const SamplingPlan& plan, PictureSize target) {
+  Bitmap24 bitmap(target);
+  DecodeSampled(decoder, plan, [&](int32_t line, const uint8_t* pixels) { PutLineInto(bitmap, plan, line, pixels); });
+  return bitmap;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings) {
+  if (source.empty()) return std::nullopt;
+  JpegDecoder decoder(source);
+  decoder.ReadHeader();
+  const std::optional<PictureSize> target = PlanShrink(decoder.orientation().Upright(decoder.storedSize()), settings);
+  if (!target) return std::nullopt;
+
+  JpegEncoder encoder(*target);
+  const SamplingPlan plan = PlanSampling(decoder.storedSize(), decoder.orientation(), *target);
+  if (plan.linesInStoredOrder) {
+    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.WriteRow(pixels); });
+  } else {
+    const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);
+    for (int32_t y = 0; y < bitmap.height; ++y) encoder.WriteRow(bitmap.Row(y));
+  }
+  return encoder.Finish();
+}
+
+void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
+                   ProcessingLog& log) {
+  const std::vector<uint8_t> source = ReadWholeFile(sourcePath);
+  const std::optional<std::vector<uint8_t>> shrunk = ShrinkJpeg(source, settings);
+  if (!shrunk) {
+    log.Append(RefusedLine(sourcePath));
+    return;
+  }
+  ReplaceFile(outputPath, *shrunk);
+  log.Append(WrittenLine(outputPath));
+}
+
+Bitmap24 DecodeUpright(std::span<const uint8_t> source) {
+  if (source.empty()) return {};
+  JpegDecoder decoder(source);
+  decoder.ReadHeader();
+  const PictureSize upright = decoder.orientation().Upright(decoder.storedSize());
+  return DecodeInto(decoder, PlanSampling(decoder.storedSize(), decoder.orientation(), upright), upright);
+}
+
+}  // namespace ambrell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "processing_log.h"
+#include "shrink_settings.h"
+
+namespace ambrell {
+
+// Shrinks one JPEG picture held in memory: the encoded reduced copy, or nothing when the
+// size rules refuse the picture (an empty file counts as 0 by 0 pixels and is refused).
+// Throws JpegError for a picture that cannot be decoded.
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings);
+
+// Reads the source, shrinks it, replaces the output and appends the log line.
+void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
+                   ProcessingLog& log);
+
+// The whole picture decoded and turned upright, for showing it; 0 by 0 for an empty file.
+Bitmap24 DecodeUpright(std::span<const uint8_t> source);
+
+}  // namespace ambrell

@@ -1,0 +1,63 @@
+#include "file_io.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace ambrell {
+namespace {
+
+using testing::ReadBytes;
+using testing::TemporaryFolder;
+using testing::WriteBytes;
+
+TEST(SystemErrorText, IsEnglishWhateverTheLocale) {
+  std::setlocale(LC_ALL, "");
+  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+  EXPECT_EQ(SystemErrorText(ENOSPC), "No space left on device");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(ReplaceFile, AFailedWriteLeavesTheEarlierFileWhole) {
+  TemporaryFolder folder;
+  const std::string path = (folder / "out.jpg").string();
+  const std::vector<uint8_t> earlier(1000, 7);
+  WriteBytes(path, earlier);
+  const std::vector<uint8_t> larger(200000, 9);
+
+  // A child whose file size limit stops the write part-way, as a full disk would.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      ReplaceFile(path, larger);
+    } catch (const std::exception& error) {
+      _exit(std::string(error.what()) == "Cannot create file \"" + path + "\". File too large" ? 3 : 4);
+    }
+    _exit(5);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ReadBytes(path), earlier);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.jpg"});
+
+  ReplaceFile(path, larger);
+  EXPECT_EQ(ReadBytes(path), larger);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.jpg"});
+}
+
+}  // namespace
+}  // namespace ambrell

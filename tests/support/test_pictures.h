@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace ambrell::testing {
+
+struct PictureSpec {
+  int width = 64;
+  int height = 48;
+  J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+  int exifOrientation = 0;        // 0: no EXIF segment
+  bool withComment = false;
+  bool progressive = false;
+};
+
+// The colour of pixel (x, y) in the made pictures: smooth ramps, so that lossy coding
+// keeps them close.
+void PatternPixel(const PictureSpec& spec, int x, int y, uint8_t* rgb);
+
+std::vector<uint8_t> MakeJpeg(const PictureSpec& spec);
+// A CMYK picture of one colour, stored as Adobe's inverted inks.
+std::vector<uint8_t> MakeFlatCmykJpeg(int width, int height, const uint8_t invertedInks[4]);
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+std::filesystem::path CorpusFile(const std::string& name);
+
+// The marker segments of a JPEG stream up to its first scan.
+struct Segment {
+  uint8_t marker;
+  std::vector<uint8_t> payload;
+};
+std::vector<Segment> SegmentsBeforeScan(std::span<const uint8_t> jpeg);
+
+// A folder of its own for one test, removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::vector<std::string> Names() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace ambrell::testing
