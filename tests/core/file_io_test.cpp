@@ -15,9 +15,9 @@
 namespace ambrell {
 namespace {
 
-using testing::ReadBytes;
-using testing::TemporaryFolder;
-using testing::WriteBytes;
+using testing_support::ReadBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteBytes;
 
 TEST(SystemErrorText, IsEnglishWhateverTheLocale) {
   std::setlocale(LC_ALL, "");

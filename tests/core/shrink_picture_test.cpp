@@ -11,13 +11,13 @@
 namespace ambrell {
 namespace {
 
-using testing::CorpusFile;
-using testing::MakeJpeg;
-using testing::PictureSpec;
-using testing::ReadBytes;
-using testing::SegmentsBeforeScan;
-using testing::TemporaryFolder;
-using testing::WriteBytes;
+using testing_support::CorpusFile;
+using testing_support::MakeJpeg;
+using testing_support::PictureSpec;
+using testing_support::ReadBytes;
+using testing_support::SegmentsBeforeScan;
+using testing_support::TemporaryFolder;
+using testing_support::WriteBytes;
 
 class RecordingLog : public ProcessingLog {
  public:
@@ -134,7 +134,7 @@ TEST(ShrinkJpeg, GreyAndCmykSourcesBecomeColourPictures) {
   EXPECT_EQ(SegmentsBeforeScan(*ShrinkJpeg(MakeJpeg({.space = JCS_GRAYSCALE}), kWhole))[3].payload[5], 3);
 
   const uint8_t redInAdobeInks[4] = {255, 0, 0, 255};
-  const Bitmap24 red = DecodeUpright(testing::MakeFlatCmykJpeg(32, 32, redInAdobeInks));
+  const Bitmap24 red = DecodeUpright(testing_support::MakeFlatCmykJpeg(32, 32, redInAdobeInks));
   EXPECT_GE(red.Row(16)[48], 245);
   EXPECT_LE(red.Row(16)[49], 10);
   EXPECT_LE(red.Row(16)[50], 10);

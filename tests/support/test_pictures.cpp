@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace ambrell::testing {
+namespace testing_support {
 
 void PatternPixel(const PictureSpec& spec, int x, int y, uint8_t* rgb) {
   rgb[0] = static_cast<uint8_t>(x * 255 / std::max(1, spec.width - 1));
@@ -139,4 +139,4 @@ std::vector<std::string> TemporaryFolder::Names() const {
   return names;
 }
 
-}  // namespace ambrell::testing
+}  // namespace testing_support

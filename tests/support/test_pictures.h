@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-namespace ambrell::testing {
+namespace testing_support {
 
 struct PictureSpec {
   int width = 64;
@@ -52,4 +52,4 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace ambrell::testing
+}  // namespace testing_support

@@ -16,10 +16,10 @@ extern char** environ;
 namespace ambrell {
 namespace {
 
-using testing::MakeJpeg;
-using testing::ReadBytes;
-using testing::TemporaryFolder;
-using testing::WriteBytes;
+using testing_support::MakeJpeg;
+using testing_support::ReadBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteBytes;
 
 struct Finished {
   int status = -1;
