@@ -80,11 +80,15 @@ void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath,
 }
 
 Bitmap24 DecodeUpright(std::span<const uint8_t> source) {
+  return DecodeUpright(source, [](PictureSize upright) { return upright; });
+}
+
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize) {
   if (source.empty()) return {};
   JpegDecoder decoder(source);
   decoder.ReadHeader();
-  const PictureSize upright = decoder.orientation().Upright(decoder.storedSize());
-  return DecodeInto(decoder, PlanSampling(decoder.storedSize(), decoder.orientation(), upright), upright);
+  const PictureSize size = chooseSize(decoder.orientation().Upright(decoder.storedSize()));
+  return DecodeInto(decoder, PlanSampling(decoder.storedSize(), decoder.orientation(), size), size);
 }
 
 }  // namespace ambrell

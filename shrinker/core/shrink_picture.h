@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,5 +24,9 @@ void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath,
 
 // The whole picture decoded and turned upright, for showing it; 0 by 0 for an empty file.
 Bitmap24 DecodeUpright(std::span<const uint8_t> source);
+
+// The same, point-sampled while decoding to the size that `chooseSize` picks from the
+// upright size (never larger than it): the picture at full size is never held in memory.
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize);
 
 }  // namespace ambrell

@@ -1,0 +1,15 @@
+#include "preview_size.h"
+
+#include <algorithm>
+
+namespace ambrell {
+
+PreviewSize PlanPreview(PictureSize picture, PictureSize box) {
+  if (box.width >= picture.width && box.height >= picture.height) return {false, 1, picture};
+  const int32_t boxWidth = std::max(box.width, 1), boxHeight = std::max(box.height, 1);
+  const int32_t factor =
+      std::max(picture.width < picture.height ? picture.height / boxHeight : picture.width / boxWidth, 1);
+  return {true, factor, {picture.width / factor, picture.height / factor}};
+}
+
+}  // namespace ambrell

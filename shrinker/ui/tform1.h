@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "file_list_box.h"
+#include "image.h"
+#include "main_form.h"
+#include "output_naming.h"
+#include "progress_bar.h"
+#include "shell_tree_view.h"
+#include "shrink_settings.h"
+
+namespace ambrell {
+
+// The picture shrinker's main window. Controls and handlers bear the names the program
+// has always given them.
+class TForm1 : public platform::MainForm {
+ public:
+  TForm1();
+
+  void FormCreate();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void ShellTreeView1Change();
+  void FileListBox1Change();
+  void rbClick(int rule);
+  void editRateChange();
+  void editHHChange();
+  void editWWChange();
+  void editHChange();
+  void editWChange();
+  void editQHChange();
+  void editQWChange();
+
+  ShrinkSettings ReadSettings() const;
+  NamingMode ReadNaming() const;
+
+  QWidget* ToolBar1;
+  QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+  QSplitter* Splitter1;
+  QGroupBox* GroupBox1;
+  QSplitter* Splitter2;
+  platform::ShellTreeView* ShellTreeView1;
+  platform::FileListBox* FileListBox1;
+  QGroupBox* GroupBox5;
+  platform::Image* Image1;
+  QGroupBox* GroupBox2;
+  QGroupBox *GroupBox3, *GroupBox4, *GroupBox6;
+  QRadioButton *rb1, *rb2, *rb3, *rb4, *rb5;
+  QLineEdit *editRate, *editHH, *editWW, *editH, *editW, *editQH, *editQW;
+  platform::ProgressBar* ProgressBar1;
+  QPlainTextEdit* Memo1;
+  QRadioButton *rbname1, *rbname2, *rbname3;
+  QLineEdit *Edit1, *Edit2;
+  QToolButton* SpeedButton4;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FormResize();
+  void BuildToolBar();
+  void BuildBrowsingArea();
+  void BuildSettingsPanel();
+  void BuildProcessingPanel();
+  void BuildNamingPanel();
+  void ConnectHandlers();
+  void CheckField(QLineEdit* field, int32_t limit, const char* tooLarge);
+};
+
+}  // namespace ambrell

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "message_sink.h"
+#include "test_pictures.h"
+#include "tform1.h"
+
+namespace ambrell {
+
+// Records every message box instead of showing it; `onShow` sees the state at that moment.
+class RecordingSink : public platform::MessageSink {
+ public:
+  void Show(const platform::Message& message) override {
+    shown.push_back(message);
+    if (onShow) onShow();
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> texts;
+    for (const auto& message : shown) texts.push_back(message.text);
+    return texts;
+  }
+  std::vector<platform::Message> shown;
+  std::function<void()> onShow;
+};
+
+// The real window, over a desktop folder of the test's own, with message boxes recorded.
+class FormTest : public ::testing::Test {
+ protected:
+  FormTest() {
+    std::filesystem::create_directories(desktop());
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
+    platform::SetMessageSink(&sink);
+  }
+  ~FormTest() override { platform::SetMessageSink(nullptr); }
+
+  std::filesystem::path desktop() const { return home.path() / "Desktop"; }
+
+  // Creates the window, shown so that its layout has sizes.
+  TForm1& Form() {
+    if (!form) {
+      form = std::make_unique<TForm1>();
+      form->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    return *form;
+  }
+
+  void Place(const std::filesystem::path& path, const testing_support::PictureSpec& spec) {
+    testing_support::WriteBytes(path, testing_support::MakeJpeg(spec));
+  }
+
+  // Lists `folder` and selects the file called `name`.
+  void Select(const std::filesystem::path& folder, const QString& name) {
+    Form().FileListBox1->SetFolder(folder.string());
+    const auto found = Form().FileListBox1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    Form().FileListBox1->setCurrentItem(found.front());
+  }
+
+  testing_support::TemporaryFolder home;
+  RecordingSink sink;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace ambrell
