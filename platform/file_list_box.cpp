@@ -59,7 +59,8 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   QApplication::setKeyboardInputInterval(kTypeAheadGapMs);
-  connect(this, &QListWidget::currentRowChanged, this, [this] { Changed(); });
+  // The selection, not the current item: a click makes an item current before selecting it.
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] { Changed(); });
 }
 
 void FileListBox::SetFolder(const std::string& folder) {
@@ -87,13 +88,13 @@ void FileListBox::SetFolder(const std::string& folder) {
     item->setSizeHint({0, kItemHeight});
   }
   if (busy) QApplication::restoreOverrideCursor();
-  setCurrentRow(-1);
   Changed();
 }
 
 std::string FileListBox::SelectedFilePath() const {
-  const QListWidgetItem* item = currentItem();
-  if (!item || !item->isSelected()) return {};
+  const QList<QListWidgetItem*> selected = selectedItems();
+  if (selected.isEmpty()) return {};
+  const QListWidgetItem* item = selected.front();
   return (folder_.ends_with('/') ? folder_ : folder_ + "/") + item->data(kNameRole).toByteArray().toStdString();
 }
 

@@ -56,12 +56,14 @@ class FormTest : public ::testing::Test {
     testing_support::WriteBytes(path, testing_support::MakeJpeg(spec));
   }
 
-  // Lists `folder` and selects the file called `name`.
+  // Lists `folder` and clicks the file called `name`.
   void Select(const std::filesystem::path& folder, const QString& name) {
-    Form().FileListBox1->SetFolder(folder.string());
-    const auto found = Form().FileListBox1->findItems(name, Qt::MatchExactly);
+    platform::FileListBox* list = Form().FileListBox1;
+    list->SetFolder(folder.string());
+    const auto found = list->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name.toStdString();
-    Form().FileListBox1->setCurrentItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    ASSERT_EQ(list->selectedItems(), found);
   }
 
   testing_support::TemporaryFolder home;
