@@ -9,7 +9,7 @@
 
 #include "integer_text.h"
 #include "output_naming.h"
-#include "shrink_picture.h"
+#include "shrink_batch.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   }
   StandardOutputLog log;
   try {
-    for (const ambrell::PathPair& job : jobs) ambrell::ShrinkPicture(job.source, job.output, arguments.settings, log);
+    ambrell::ShrinkBatch(jobs, arguments.settings, log, ambrell::BatchThreads());
   } catch (const std::exception& error) {
     std::cerr << WithFullStop(error.what()) << '\n';
     return 1;

@@ -67,16 +67,18 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, 
   return encoder.Finish();
 }
 
-void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
-                   ProcessingLog& log) {
-  const std::vector<uint8_t> source = ReadWholeFile(sourcePath);
-  const std::optional<std::vector<uint8_t>> shrunk = ShrinkJpeg(source, settings);
+void CommitShrunk(const PathPair& paths, const std::optional<std::vector<uint8_t>>& shrunk, ProcessingLog& log) {
   if (!shrunk) {
-    log.Append(RefusedLine(sourcePath));
+    log.Append(RefusedLine(paths.source));
     return;
   }
-  ReplaceFile(outputPath, *shrunk);
-  log.Append(WrittenLine(outputPath));
+  ReplaceFile(paths.output, *shrunk);
+  log.Append(WrittenLine(paths.output));
+}
+
+void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
+                   ProcessingLog& log) {
+  CommitShrunk({sourcePath, outputPath}, ShrinkJpeg(ReadWholeFile(sourcePath), settings), log);
 }
 
 Bitmap24 DecodeUpright(std::span<const uint8_t> source) {

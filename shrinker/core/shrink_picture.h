@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "output_naming.h"
 #include "processing_log.h"
 #include "shrink_settings.h"
 
@@ -17,6 +18,9 @@ namespace ambrell {
 // size rules refuse the picture (an empty file counts as 0 by 0 pixels and is refused).
 // Throws JpegError for a picture that cannot be decoded.
 std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings);
+
+// Writes a shrunk picture to `paths.output` and logs it, or logs the refusal of `paths.source`.
+void CommitShrunk(const PathPair& paths, const std::optional<std::vector<uint8_t>>& shrunk, ProcessingLog& log);
 
 // Reads the source, shrinks it, replaces the output and appends the log line.
 void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,

@@ -1,4 +1,5 @@
 // The two shrink commands: the selected picture, or every picture listed.
+#include "shrink_batch.h"
 #include "shrink_picture.h"
 #include "texts.h"
 #include "tform1.h"
@@ -43,14 +44,16 @@ void TForm1::SpeedButton2Click() {
   ProgressBar1->show();
   ProgressBar1->SetMax(int(names.size()));
   ProgressBar1->SetMin(0);
-  MemoLog log(*Memo1);
+  std::vector<PathPair> jobs;
   for (const std::string& name : names) {
     const PathPair paths = OutputPathBatch(folder, name, naming);
-    if (settings.Mode == ShrinkMode::None || paths.source.empty()) continue;
-    ShrinkPicture(paths.source, paths.output, settings, log);
+    if (settings.Mode != ShrinkMode::None && !paths.source.empty()) jobs.push_back(paths);
+  }
+  MemoLog log(*Memo1);
+  ShrinkBatch(jobs, settings, log, BatchThreads(), [this] {
     ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
     ProgressBar1->repaint();
-  }
+  });
   ProgressBar1->hide();
 }
 

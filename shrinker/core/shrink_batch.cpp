@@ -1,0 +1,131 @@
+#include "shrink_batch.h"
+
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "file_io.h"
+#include "shrink_picture.h"
+
+namespace ambrell {
+namespace {
+
+// How many pictures may be finished ahead of the one being written, for each thread.
+constexpr size_t kAheadPerThread = 2;
+
+// A path as the file system resolves it, so that two spellings of one file compare equal.
+std::string FileKey(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
+  return resolved.empty() ? path : resolved.string();
+}
+
+// For each job, the last earlier job whose output is this job's source, or -1.
+std::vector<long> ReadAfter(const std::vector<PathPair>& jobs) {
+  std::vector<long> after(jobs.size(), -1);
+  std::map<std::string, long> lastWriter;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    if (const auto found = lastWriter.find(FileKey(jobs[j].source)); found != lastWriter.end()) after[j] = found->second;
+    lastWriter[FileKey(jobs[j].output)] = long(j);
+  }
+  return after;
+}
+
+struct Outcome {
+  bool done = false;
+  std::optional<std::vector<uint8_t>> shrunk;  // nothing: refused
+  std::exception_ptr error;
+};
+
+class Batch {
+ public:
+  Batch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, size_t window)
+      : jobs_(jobs), settings_(settings), readAfter_(ReadAfter(jobs)), outcomes_(jobs.size()), window_(window) {}
+
+  // A worker: takes the next job, waits until it may read its source, shrinks it in memory.
+  void Work() {
+    for (;;) {
+      size_t j;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || next_ >= jobs_.size() || next_ < committed_ + window_; });
+        if (stopping_ || next_ >= jobs_.size()) return;
+        j = next_++;
+        changed_.wait(lock, [&] { return stopping_ || long(committed_) > readAfter_[j]; });
+        if (stopping_) return;
+      }
+      Outcome outcome;
+      try {
+        outcome.shrunk = ShrinkJpeg(ReadWholeFile(jobs_[j].source), settings_);
+      } catch (...) {
+        outcome.error = std::current_exception();
+      }
+      outcome.done = true;
+      const std::lock_guard lock(mutex_);
+      outcomes_[j] = std::move(outcome);
+      changed_.notify_all();
+    }
+  }
+
+  // The caller's side: each outcome in list order, written and logged.
+  void Commit(ProcessingLog& log, const std::function<void()>& afterEach) {
+    for (size_t j = 0; j < jobs_.size(); ++j) {
+      Outcome outcome;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return outcomes_[j].done; });
+        outcome = std::move(outcomes_[j]);
+      }
+      if (outcome.error) std::rethrow_exception(outcome.error);
+      CommitShrunk(jobs_[j], outcome.shrunk, log);
+      {
+        const std::lock_guard lock(mutex_);
+        committed_ = j + 1;
+        changed_.notify_all();
+      }
+      if (afterEach) afterEach();
+    }
+  }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  const std::vector<PathPair>& jobs_;
+  const ShrinkSettings& settings_;
+  const std::vector<long> readAfter_;
+  std::vector<Outcome> outcomes_;
+  const size_t window_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  size_t committed_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
+unsigned BatchThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
+                 unsigned threads, const std::function<void()>& afterEach) {
+  threads = std::max(1u, threads);
+  Batch batch(jobs, settings, kAheadPerThread * threads);
+  std::vector<std::jthread> workers;
+  for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { batch.Work(); });
+  try {
+    batch.Commit(log, afterEach);
+  } catch (...) {
+    batch.Stop();
+    throw;
+  }
+}
+
+}  // namespace ambrell

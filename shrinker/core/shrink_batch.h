@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "output_naming.h"
+#include "processing_log.h"
+#include "shrink_settings.h"
+
+namespace ambrell {
+
+// Shrinks the pictures of `jobs` with the effect of calling ShrinkPicture on each in turn:
+// the same files, the same log lines in the same order, and at the first error nothing of
+// the later pictures written or logged. Decoding and encoding of several pictures run at
+// once on `threads` threads; writing and logging stay in list order on the caller's thread,
+// and a picture that an earlier one writes is read only once it has been written.
+// `afterEach` runs on the caller's thread after each picture is written or refused.
+void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
+                 unsigned threads, const std::function<void()>& afterEach = {});
+
+// The number of threads worth using on this machine.
+unsigned BatchThreads();
+
+}  // namespace ambrell
