@@ -8,15 +8,17 @@ namespace ambrell {
 namespace {
 
 constexpr int kQuality = 100;
-constexpr size_t kFirstBufferSize = 64 * 1024;
+constexpr size_t kChunk = 256 * 1024;
 
 JpegEncoder::Destination& DestinationOf(j_compress_ptr codec) {
   return *reinterpret_cast<JpegEncoder::Destination*>(codec->dest);
 }
 
-bool TryResize(std::vector<uint8_t>& bytes, size_t size) noexcept {
+// The buffer grows a chunk at a time inside room reserved up front, so that the bytes are
+// neither copied nor touched before libjpeg writes them.
+bool TryGrow(std::vector<uint8_t>& bytes) noexcept {
   try {
-    bytes.resize(size);
+    bytes.resize(bytes.size() + kChunk);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -25,7 +27,8 @@ bool TryResize(std::vector<uint8_t>& bytes, size_t size) noexcept {
 
 void StartBuffer(j_compress_ptr codec) {
   auto& destination = DestinationOf(codec);
-  if (!TryResize(destination.bytes, kFirstBufferSize)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
+  destination.bytes.clear();
+  if (!TryGrow(destination.bytes)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
   destination.manager.next_output_byte = destination.bytes.data();
   destination.manager.free_in_buffer = destination.bytes.size();
 }
@@ -33,7 +36,7 @@ void StartBuffer(j_compress_ptr codec) {
 boolean GrowBuffer(j_compress_ptr codec) {
   auto& destination = DestinationOf(codec);
   const size_t used = destination.bytes.size();
-  if (!TryResize(destination.bytes, 2 * used)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
+  if (!TryGrow(destination.bytes)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
   destination.manager.next_output_byte = destination.bytes.data() + used;
   destination.manager.free_in_buffer = destination.bytes.size() - used;
   return TRUE;
@@ -54,6 +57,8 @@ JpegEncoder::JpegEncoder(PictureSize size) {
     destination_.manager.empty_output_buffer = GrowBuffer;
     destination_.manager.term_destination = TrimBuffer;
     codec_.dest = &destination_.manager;
+    // At quality 100 a picture rarely takes more than its 4:2:0 samples, 1.5 bytes a pixel.
+    destination_.bytes.reserve(size_t(size.width) * size.height * 3 / 2 + kChunk);
     codec_.image_width = static_cast<JDIMENSION>(size.width);
     codec_.image_height = static_cast<JDIMENSION>(size.height);
     codec_.input_components = 3;

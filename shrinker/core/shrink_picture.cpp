@@ -1,7 +1,9 @@
 #include "shrink_picture.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "encoding_thread.h"
 #include "file_io.h"
 #include "jpeg_decoder.h"
 #include "jpeg_encoder.h"
@@ -14,19 +16,20 @@ namespace {
 template <class PutLine>
 void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLine) {
   const PictureSize stored = decoder.storedSize();
-  std::vector<uint8_t> row(size_t(stored.width) * 3);
-  std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3);
+  // One spare byte after each buffer lets a pixel move as one four-byte word.
+  std::vector<uint8_t> row(size_t(stored.width) * 3 + 1);
+  std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3 + 1);
+  std::vector<uint32_t> offsets;
+  for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
   decoder.Start();
   for (int32_t y = 0; y < stored.height; ++y) {
     decoder.ReadRow(row.data());
     const int32_t target = plan.lineOfStoredRow[y];
     if (target < 0) continue;
     uint8_t* pixel = line.data();
-    for (const int32_t column : plan.storedColumnOfPixel) {
-      const uint8_t* from = &row[3 * size_t(column)];
-      *pixel++ = from[0];
-      *pixel++ = from[1];
-      *pixel++ = from[2];
+    for (const uint32_t offset : offsets) {
+      std::memcpy(pixel, &row[offset], 4);
+      pixel += 3;
     }
     putLine(target, line.data());
   }
@@ -56,14 +59,15 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, 
   const std::optional<PictureSize> target = PlanShrink(decoder.orientation().Upright(decoder.storedSize()), settings);
   if (!target) return std::nullopt;
 
-  JpegEncoder encoder(*target);
   const SamplingPlan plan = PlanSampling(decoder.storedSize(), decoder.orientation(), *target);
   if (plan.linesInStoredOrder) {
-    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.WriteRow(pixels); });
-  } else {
-    const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);
-    for (int32_t y = 0; y < bitmap.height; ++y) encoder.WriteRow(bitmap.Row(y));
+    EncodingThread encoder(*target);
+    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); });
+    return encoder.Finish();
   }
+  const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);
+  JpegEncoder encoder(*target);
+  for (int32_t y = 0; y < bitmap.height; ++y) encoder.WriteRow(bitmap.Row(y));
   return encoder.Finish();
 }
 

@@ -1,0 +1,166 @@
+"""Times ambrell-shrink side by side with the tools that do the same job.
+
+Every command runs several times; the table shows the median wall time, the ratio to the
+lower bound of the fixed pipeline (libjpeg-turbo's own djpeg and cjpeg doing the decoding
+and the encoding), the ratio to the fastest peer, and the peak resident memory.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SHRINK = ROOT / "build" / "tools" / "ambrell-shrink"
+PYTHON = "/usr/bin/python3"
+
+KINDS = {
+    # name: (width, height, extra ImageMagick options)
+    "24 MP": (6000, 4000, []),
+    "6 MP": (3000, 2000, []),
+    "1 MP": (1224, 816, []),
+    "24 MP grey": (6000, 4000, ["-colorspace", "Gray"]),
+    "24 MP progressive": (6000, 4000, ["-interlace", "JPEG"]),
+}
+BATCH_PICTURES = 40
+
+
+def run(command, **kwargs):
+    """Runs a command; returns (seconds, peak resident kilobytes)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"failed: {' '.join(map(str, command))}: {process.stderr.read().decode()}")
+    return seconds, usage.ru_maxrss
+
+
+def measure(steps, runs, prepare=None):
+    """Median time and peak memory of a list of commands run one after the other."""
+    times, peaks = [], []
+    for _ in range(runs):
+        if prepare:
+            prepare()
+        total, peak = 0.0, 0
+        for step in steps:
+            seconds, kilobytes = run(step)
+            total += seconds
+            peak = max(peak, kilobytes)
+        times.append(total)
+        peaks.append(peak)
+    return statistics.median(times), max(peaks)
+
+
+def make_picture(path, width, height, extra):
+    if path.exists():
+        return
+    subprocess.run(["convert", "-seed", "7", "-size", f"{width}x{height}", "plasma:fractal", *extra,
+                    "-quality", "90", "-sampling-factor", "2x2", str(path)], check=True)
+
+
+def target_size(width, height, rule):
+    if rule == "50 %":
+        return round(width / 2), round(height / 2)
+    ratio = height / 1000 if width < height else width / 1000
+    return round(width / ratio), round(height / ratio)
+
+
+def single_picture_rows(work, runs):
+    rows = []
+    for kind, (width, height, extra) in KINDS.items():
+        source = work / (kind.replace(" ", "_") + ".jpg")
+        make_picture(source, width, height, extra)
+        grey = "grey" in kind
+        for rule, options in (("50 %", ["--percent", "50"]), ("1000×1000 bound", ["--bound", "1000x1000"])):
+            tw, th = target_size(width, height, rule)
+            copy = work / "copy.jpg"
+            sized = work / "target.ppm"
+            subprocess.run(["convert", str(source), "-sample", f"{tw}x{th}!", str(sized)], check=True)
+            out = work / "out.jpg"
+            djpeg = ["djpeg", "-dct", "float", "-outfile", "/dev/null"] + (["-colors", "236", "-dither", "fs"] if grey else [])
+            candidates = {
+                "ambrell-shrink": [[SHRINK, *options, "--overwrite", copy]],
+                "lower bound (djpeg + cjpeg)": [djpeg + [source],
+                                                ["cjpeg", "-dct", "float", "-quality", "100", "-outfile", "/dev/null", sized]],
+                "ImageMagick convert -sample": [["convert", source, "-sample", f"{tw}x{th}!", "-quality", "100", out]],
+                "vipsthumbnail": [["vipsthumbnail", source, "--size", f"{tw}x{th}!", "-o", f"{out}[Q=100]"]],
+                "Pillow NEAREST": [[PYTHON, "-c",
+                                    "import sys; from PIL import Image; "
+                                    "Image.open(sys.argv[1]).convert('RGB').resize((int(sys.argv[2]), int(sys.argv[3])), "
+                                    "Image.NEAREST).save(sys.argv[4], quality=100)",
+                                    source, str(tw), str(th), out]],
+            }
+            results = {}
+            for name, steps in candidates.items():
+                prepare = (lambda: shutil.copyfile(source, copy)) if name == "ambrell-shrink" else None
+                results[name] = measure(steps, runs, prepare)
+            rows.append((f"{kind}, {rule} → {tw}×{th}", results))
+    return rows
+
+
+def batch_rows(work, runs):
+    folder = work / "batch"
+    source = work / "6_MP.jpg"
+    if not folder.exists():
+        folder.mkdir()
+        for i in range(BATCH_PICTURES):
+            subprocess.run(["convert", str(source), "-roll", f"+{37 * i}+{23 * i}", "-quality", "90",
+                            "-sampling-factor", "2x2", str(folder / f"p{i:02}.jpg")], check=True)
+    pictures = sorted(folder.glob("p*.jpg"))
+    out = work / "batch-out"
+
+    def fresh():
+        shutil.rmtree(out, ignore_errors=True)
+        out.mkdir()
+        for p in pictures:
+            shutil.copyfile(p, out / p.name)
+
+    copies = [out / p.name for p in pictures]
+    candidates = {
+        "ambrell-shrink, all at once": [[SHRINK, "--percent", "50", *copies]],
+        "ambrell-shrink, one after the other": [[SHRINK, "--percent", "50", c] for c in copies],
+        "ImageMagick mogrify -sample": [["mogrify", "-sample", "50%", "-quality", "100", *copies]],
+        "vipsthumbnail": [["vipsthumbnail", *copies, "--size", "1500x1000", "-o", "%s_v.jpg[Q=100]"]],
+    }
+    return [(f"batch of {BATCH_PICTURES} × 6 MP, 50 %",
+             {name: measure(steps, runs, fresh) for name, steps in candidates.items()})]
+
+
+def table(rows):
+    lines = ["| case | command | median time | × lower bound | × fastest peer | peak memory |",
+             "|---|---|---:|---:|---:|---:|"]
+    for case, results in rows:
+        bound = results.get("lower bound (djpeg + cjpeg)", results.get("ambrell-shrink, one after the other"))[0]
+        peers = [t for name, (t, _) in results.items() if not name.startswith(("ambrell", "lower bound"))]
+        fastest = min(peers)
+        for name, (seconds, kilobytes) in results.items():
+            lines.append(f"| {case} | {name} | {seconds * 1000:.0f} ms | {seconds / bound:.2f} | "
+                         f"{seconds / fastest:.2f} | {kilobytes / 1024:.1f} MB |")
+            case = ""
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--runs", type=int, default=5, help="runs of each command (default 5)")
+    parser.add_argument("--work", type=Path, default=ROOT / "out" / "bench", help="folder for the pictures")
+    arguments = parser.parse_args()
+    arguments.work.mkdir(parents=True, exist_ok=True)
+
+    rows = single_picture_rows(arguments.work, arguments.runs) + batch_rows(arguments.work, arguments.runs)
+    machine = subprocess.run(["sh", "-c", "nproc; grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"],
+                             capture_output=True, text=True).stdout.split("\n")
+    report = (f"# Benchmark\n\nMade by `bench/run` on {time.strftime('%Y-%m-%d')}, {machine[0]} cores,"
+              f"{machine[1]}; median of {arguments.runs} runs. For the batch, \"× lower bound\" is relative "
+              f"to ambrell-shrink run once per picture.\n\n{table(rows)}\n")
+    print(report)
+    (ROOT / "bench" / "results.md").write_text(report)
+
+
+if __name__ == "__main__":
+    main()
