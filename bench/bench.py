@@ -6,11 +6,11 @@ and the encoding), the ratio to the fastest peer, and the peak resident memory.
 """
 
 import argparse
-import os
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -29,31 +29,36 @@ KINDS = {
 BATCH_PICTURES = 40
 
 
-def run(command, **kwargs):
-    """Runs a command; returns (seconds, peak resident kilobytes)."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"failed: {' '.join(map(str, command))}: {process.stderr.read().decode()}")
-    return seconds, usage.ru_maxrss
+def run(command):
+    """Runs a command; returns (seconds, peak resident kilobytes). GNU time reads the peak,
+    so that it is the command's own and not that of a forked Python."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *map(str, command)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        seconds = time.perf_counter() - start
+        if done.returncode != 0:
+            sys.exit(f"failed: {' '.join(map(str, command))}: {done.stderr.decode()}")
+        return seconds, int(report.read().split()[-1])
 
 
-def measure(steps, runs, prepare=None):
-    """Median time and peak memory of a list of commands run one after the other."""
-    times, peaks = [], []
+def measure_all(candidates, runs, prepare=None):
+    """Median time and peak memory of each candidate, a list of commands run one after the
+    other. The candidates take turns, run by run, so that a slow spell of the machine
+    falls on all of them alike."""
+    times = {name: [] for name in candidates}
+    peaks = {name: 0 for name in candidates}
     for _ in range(runs):
-        if prepare:
-            prepare()
-        total, peak = 0.0, 0
-        for step in steps:
-            seconds, kilobytes = run(step)
-            total += seconds
-            peak = max(peak, kilobytes)
-        times.append(total)
-        peaks.append(peak)
-    return statistics.median(times), max(peaks)
+        for name, steps in candidates.items():
+            if prepare:
+                prepare(name)
+            total = 0.0
+            for step in steps:
+                seconds, kilobytes = run(step)
+                total += seconds
+                peaks[name] = max(peaks[name], kilobytes)
+            times[name].append(total)
+    return {name: (statistics.median(times[name]), peaks[name]) for name in candidates}
 
 
 def make_picture(path, width, height, extra):
@@ -77,6 +82,8 @@ def single_picture_rows(work, runs):
         make_picture(source, width, height, extra)
         grey = "grey" in kind
         for rule, options in (("50 %", ["--percent", "50"]), ("1000×1000 bound", ["--bound", "1000x1000"])):
+            if rule != "50 %" and min(width, height) <= 1000:
+                continue  # the shrink-only rule refuses it: both sides must exceed the bounds
             tw, th = target_size(width, height, rule)
             copy = work / "copy.jpg"
             sized = work / "target.ppm"
@@ -95,11 +102,10 @@ def single_picture_rows(work, runs):
                                     "Image.NEAREST).save(sys.argv[4], quality=100)",
                                     source, str(tw), str(th), out]],
             }
-            results = {}
-            for name, steps in candidates.items():
-                prepare = (lambda: shutil.copyfile(source, copy)) if name == "ambrell-shrink" else None
-                results[name] = measure(steps, runs, prepare)
-            rows.append((f"{kind}, {rule} → {tw}×{th}", results))
+            def fresh_copy(name):
+                if name == "ambrell-shrink":
+                    shutil.copyfile(source, copy)
+            rows.append((f"{kind}, {rule} → {tw}×{th}", measure_all(candidates, runs, fresh_copy)))
     return rows
 
 
@@ -114,7 +120,7 @@ def batch_rows(work, runs):
     pictures = sorted(folder.glob("p*.jpg"))
     out = work / "batch-out"
 
-    def fresh():
+    def fresh(_):
         shutil.rmtree(out, ignore_errors=True)
         out.mkdir()
         for p in pictures:
@@ -127,8 +133,7 @@ def batch_rows(work, runs):
         "ImageMagick mogrify -sample": [["mogrify", "-sample", "50%", "-quality", "100", *copies]],
         "vipsthumbnail": [["vipsthumbnail", *copies, "--size", "1500x1000", "-o", "%s_v.jpg[Q=100]"]],
     }
-    return [(f"batch of {BATCH_PICTURES} × 6 MP, 50 %",
-             {name: measure(steps, runs, fresh) for name, steps in candidates.items()})]
+    return [(f"batch of {BATCH_PICTURES} × 6 MP, 50 %", measure_all(candidates, runs, fresh))]
 
 
 def table(rows):
@@ -157,7 +162,8 @@ def main():
                              capture_output=True, text=True).stdout.split("\n")
     report = (f"# Benchmark\n\nMade by `bench/run` on {time.strftime('%Y-%m-%d')}, {machine[0]} cores,"
               f"{machine[1]}; median of {arguments.runs} runs. For the batch, \"× lower bound\" is relative "
-              f"to ambrell-shrink run once per picture.\n\n{table(rows)}\n")
+              f"to ambrell-shrink run once per picture. The 1 MP picture (1224×816) has no 1000×1000 "
+              f"bound row: the rules only shrink, so both its sides would have to exceed 1000.\n\n{table(rows)}\n")
     print(report)
     (ROOT / "bench" / "results.md").write_text(report)
 

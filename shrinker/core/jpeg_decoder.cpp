@@ -69,6 +69,13 @@ void JpegDecoder::Start() {
   if (conversion_ != Conversion::None) scratch_.resize(size_t(codec_.output_width) * codec_.output_components);
 }
 
+bool JpegDecoder::HoldsAllInput() {
+  if (!jpeg_input_complete(&codec_)) return false;
+  codec_.src->next_input_byte = nullptr;
+  codec_.src->bytes_in_buffer = 0;
+  return true;
+}
+
 void JpegDecoder::ReadRow(uint8_t* rgb) {
   JSAMPROW row = conversion_ == Conversion::None ? rgb : scratch_.data();
   Guarded(trap_, [&] { jpeg_read_scanlines(&codec_, &row, 1); });

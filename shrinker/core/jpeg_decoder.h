@@ -26,6 +26,9 @@ class JpegDecoder {
   Orientation orientation() const { return orientation_; }
 
   void Start();
+  // After Start: whether the whole input is read into the decoder's own buffers, so that
+  // the data it was made from is no longer needed. It then reads no more input.
+  bool HoldsAllInput();
   // Decodes the next stored row into `rgb`, three bytes for each of the stored width's pixels.
   void ReadRow(uint8_t* rgb);
   void Finish();

@@ -14,7 +14,8 @@ namespace {
 
 // Decodes every stored row and hands each target line the plan asks for to `putLine`.
 template <class PutLine>
-void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLine) {
+void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLine,
+                   const std::function<void()>& afterStart = {}) {
   const PictureSize stored = decoder.storedSize();
   // One spare byte after each buffer lets a pixel move as one four-byte word.
   std::vector<uint8_t> row(size_t(stored.width) * 3 + 1);
@@ -22,6 +23,7 @@ void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLi
   std::vector<uint32_t> offsets;
   for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
   decoder.Start();
+  if (afterStart) afterStart();
   for (int32_t y = 0; y < stored.height; ++y) {
     decoder.ReadRow(row.data());
     const int32_t target = plan.lineOfStoredRow[y];
@@ -52,7 +54,7 @@ Bitmap24 DecodeInto(JpegDecoder& decoder, const SamplingPlan& plan, PictureSize 
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings) {
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings) {
   if (source.empty()) return std::nullopt;
   JpegDecoder decoder(source);
   decoder.ReadHeader();
@@ -62,7 +64,10 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, 
   const SamplingPlan plan = PlanSampling(decoder.storedSize(), decoder.orientation(), *target);
   if (plan.linesInStoredOrder) {
     EncodingThread encoder(*target);
-    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); });
+    const auto releaseSource = [&] {
+      if (decoder.HoldsAllInput()) std::vector<uint8_t>().swap(source);
+    };
+    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); }, releaseSource);
     return encoder.Finish();
   }
   const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);

@@ -16,8 +16,9 @@ namespace ambrell {
 
 // Shrinks one JPEG picture held in memory: the encoded reduced copy, or nothing when the
 // size rules refuse the picture (an empty file counts as 0 by 0 pixels and is refused).
-// Throws JpegError for a picture that cannot be decoded.
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings);
+// Throws JpegError for a picture that cannot be decoded. The source is let go as soon as
+// the decoder holds all of it (a progressive picture), to keep the peak memory down.
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings);
 
 // Writes a shrunk picture to `paths.output` and logs it, or logs the refusal of `paths.source`.
 void CommitShrunk(const PathPair& paths, const std::optional<std::vector<uint8_t>>& shrunk, ProcessingLog& log);

@@ -30,7 +30,7 @@ const ShrinkSettings kWhole{ShrinkMode::Percent, 100, 0, 0};
 
 PictureSize SizeOf(std::span<const uint8_t> jpeg) { return DecodeUpright(jpeg).size(); }
 
-int JpegErrorCode(std::span<const uint8_t> bytes) {
+int JpegErrorCode(const std::vector<uint8_t>& bytes) {
   try {
     ShrinkJpeg(bytes, kHalf);
   } catch (const JpegError& error) {
