@@ -22,6 +22,7 @@ KINDS = {
     # name: (width, height, extra ImageMagick options)
     "24 MP": (6000, 4000, []),
     "6 MP": (3000, 2000, []),
+    "6 MP, 6000 wide": (6000, 1000, []),
     "1 MP": (1224, 816, []),
     "24 MP grey": (6000, 4000, ["-colorspace", "Gray"]),
     "24 MP progressive": (6000, 4000, ["-interlace", "JPEG"]),
@@ -82,7 +83,7 @@ def single_picture_rows(work, runs):
         make_picture(source, width, height, extra)
         grey = "grey" in kind
         for rule, options in (("50 %", ["--percent", "50"]), ("1000×1000 bound", ["--bound", "1000x1000"])):
-            if rule != "50 %" and min(width, height) <= 1000:
+            if rule != "50 %" and (min(width, height) <= 1000 or kind.endswith("wide")):
                 continue  # the shrink-only rule refuses it: both sides must exceed the bounds
             tw, th = target_size(width, height, rule)
             copy = work / "copy.jpg"
@@ -158,12 +159,18 @@ def main():
     arguments.work.mkdir(parents=True, exist_ok=True)
 
     rows = single_picture_rows(arguments.work, arguments.runs) + batch_rows(arguments.work, arguments.runs)
+    peak = {case: results["ambrell-shrink"][1] for case, results in rows if "ambrell-shrink" in results}
+    tall, wide = peak["24 MP, 50 % → 3000×2000"], peak["6 MP, 6000 wide, 50 % → 3000×500"]
+    source_size = (arguments.work / "24_MP.jpg").stat().st_size / 1024
     machine = subprocess.run(["sh", "-c", "nproc; grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"],
                              capture_output=True, text=True).stdout.split("\n")
     report = (f"# Benchmark\n\nMade by `bench/run` on {time.strftime('%Y-%m-%d')}, {machine[0]} cores,"
               f"{machine[1]}; median of {arguments.runs} runs. For the batch, \"× lower bound\" is relative "
               f"to ambrell-shrink run once per picture. The 1 MP picture (1224×816) has no 1000×1000 "
-              f"bound row: the rules only shrink, so both its sides would have to exceed 1000.\n\n{table(rows)}\n")
+              f"bound row: the rules only shrink, so both its sides would have to exceed 1000.\n\n"
+              f"Height and memory: ambrell-shrink's peak for 6000×4000 is {tall / 1024:.1f} MB, for 6000×1000 "
+              f"{wide / 1024:.1f} MB; they differ by {(tall - wide) / 1024:.1f} MB, against a source file of "
+              f"{source_size / 1024:.1f} MB (the source is held in memory, decoded rows are not).\n\n{table(rows)}\n")
     print(report)
     (ROOT / "bench" / "results.md").write_text(report)
 
