@@ -1,10 +1,20 @@
 #include "jpeg_decoder.h"
 
+#include <algorithm>
+
 namespace ambrell {
 namespace {
 
 constexpr int kGreyLevels = 236;
 constexpr int kApp1 = JPEG_APP0 + 1;
+constexpr uint8_t kMidGrey = 128;
+// Memory for whole-image buffers (progressive pictures): some hundred times the data,
+// never less than enough for pictures far larger than cameras make.
+constexpr long kBufferBytesPerDataByte = 512;
+constexpr long kLeastBufferBytes = 512L << 20;
+// The rows after the end of the data that may still show it: the rows libjpeg decodes
+// ahead of its output, and one more for the smooth upsampling.
+constexpr int kInfluencedImcuRows = 4;
 
 Orientation FindOrientation(const jpeg_decompress_struct& codec) {
   for (jpeg_saved_marker_ptr marker = codec.marker_list; marker; marker = marker->next) {
@@ -17,7 +27,7 @@ Orientation FindOrientation(const jpeg_decompress_struct& codec) {
 
 }  // namespace
 
-JpegDecoder::JpegDecoder(std::span<const uint8_t> data) {
+JpegDecoder::JpegDecoder(std::span<const uint8_t> data) : dataSize_(data.size()) {
   codec_.err = &trap_.manager;
   try {
     Guarded(trap_, [&] { jpeg_create_decompress(&codec_); });
@@ -65,6 +75,7 @@ void JpegDecoder::Start() {
       codec_.out_color_space = JCS_RGB;
       conversion_ = Conversion::None;
   }
+  codec_.mem->max_memory_to_use = std::max(kLeastBufferBytes, long(dataSize_) * kBufferBytesPerDataByte);
   Guarded(trap_, [&] { jpeg_start_decompress(&codec_); });
   if (conversion_ != Conversion::None) scratch_.resize(size_t(codec_.output_width) * codec_.output_components);
 }
@@ -77,9 +88,29 @@ bool JpegDecoder::HoldsAllInput() {
 }
 
 void JpegDecoder::ReadRow(uint8_t* rgb) {
-  JSAMPROW row = conversion_ == Conversion::None ? rgb : scratch_.data();
-  Guarded(trap_, [&] { jpeg_read_scanlines(&codec_, &row, 1); });
-  ConvertRow(rgb);
+  if (greyFrom_ && rowsRead_ >= greyFrom_) {
+    if (rgb) std::fill(rgb, rgb + size_t(codec_.output_width) * 3, kMidGrey);
+  } else {
+    if (!rgb) {
+      passedOver_.resize(size_t(codec_.output_width) * 3);
+      rgb = passedOver_.data();
+    }
+    JSAMPROW row = conversion_ == Conversion::None ? rgb : scratch_.data();
+    Guarded(trap_, [&] { jpeg_read_scanlines(&codec_, &row, 1); });
+    ConvertRow(rgb);
+    NoteWhereTheGreyStarts();
+  }
+  ++rowsRead_;
+}
+
+// Once the entropy decoder has met the end of the picture (its EOI marker, or the one
+// libjpeg puts where the data runs out), it decodes empty blocks, which come out as flat
+// mid-grey; dithered grey levels do not, and several scans mix data from all over.
+void JpegDecoder::NoteWhereTheGreyStarts() {
+  if (greyFrom_ || codec_.unread_marker != JPEG_EOI || conversion_ == Conversion::GreyLevels ||
+      jpeg_has_multiple_scans(&codec_))
+    return;
+  greyFrom_ = codec_.output_scanline + kInfluencedImcuRows * codec_.max_v_samp_factor * DCTSIZE;
 }
 
 void JpegDecoder::ConvertRow(uint8_t* rgb) const {
@@ -102,6 +133,10 @@ void JpegDecoder::ConvertRow(uint8_t* rgb) const {
 }
 
 void JpegDecoder::Finish() {
+  if (codec_.output_scanline < codec_.output_height) {
+    jpeg_abort_decompress(&codec_);  // the grey rows were made here
+    return;
+  }
   Guarded(trap_, [&] { jpeg_finish_decompress(&codec_); });
 }
 

@@ -13,6 +13,8 @@ namespace ambrell {
 // Decodes one JPEG picture held in memory, row by row, into 24-bit RGB: floating-point
 // inverse DCT, full scale, smooth upsampling, block smoothing. Greyscale pictures pass
 // libjpeg's one-pass quantizer (236 levels, Floyd-Steinberg); CMYK and YCCK become RGB.
+// A picture whose whole-image buffers would need far more memory than its data could
+// fill is refused with libjpeg's error for missing backing store.
 class JpegDecoder {
  public:
   explicit JpegDecoder(std::span<const uint8_t> data);
@@ -29,19 +31,27 @@ class JpegDecoder {
   // After Start: whether the whole input is read into the decoder's own buffers, so that
   // the data it was made from is no longer needed. It then reads no more input.
   bool HoldsAllInput();
-  // Decodes the next stored row into `rgb`, three bytes for each of the stored width's pixels.
+  // Decodes the next stored row into `rgb`, three bytes for each of the stored width's
+  // pixels. With `rgb` null the row is passed over, at no cost once the rows are grey.
   void ReadRow(uint8_t* rgb);
   void Finish();
 
  private:
   enum class Conversion { None, GreyLevels, Cmyk };
   void ConvertRow(uint8_t* rgb) const;
+  void NoteWhereTheGreyStarts();
 
   JpegErrorTrap trap_;
   jpeg_decompress_struct codec_{};
+  size_t dataSize_;
+  // Once the data has ended, every row from this one on is flat mid-grey and is made
+  // without decoding, which keeps a huge claimed size with little data from taking ages.
+  JDIMENSION greyFrom_ = 0;
+  JDIMENSION rowsRead_ = 0;
   Orientation orientation_;
   Conversion conversion_ = Conversion::None;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> passedOver_;
 };
 
 }  // namespace ambrell

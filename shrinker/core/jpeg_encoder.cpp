@@ -1,5 +1,6 @@
 #include "jpeg_encoder.h"
 
+#include <algorithm>
 #include <new>
 
 #include <jerror.h>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kQuality = 100;
 constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kMostReserved = 64 << 20;
 
 JpegEncoder::Destination& DestinationOf(j_compress_ptr codec) {
   return *reinterpret_cast<JpegEncoder::Destination*>(codec->dest);
@@ -57,8 +59,9 @@ JpegEncoder::JpegEncoder(PictureSize size) {
     destination_.manager.empty_output_buffer = GrowBuffer;
     destination_.manager.term_destination = TrimBuffer;
     codec_.dest = &destination_.manager;
-    // At quality 100 a picture rarely takes more than its 4:2:0 samples, 1.5 bytes a pixel.
-    destination_.bytes.reserve(size_t(size.width) * size.height * 3 / 2 + kChunk);
+    // At quality 100 a picture rarely takes more than its 4:2:0 samples, 1.5 bytes a pixel;
+    // beyond the cap the buffer grows as it fills.
+    destination_.bytes.reserve(std::min(size_t(size.width) * size.height * 3 / 2, kMostReserved) + kChunk);
     codec_.image_width = static_cast<JDIMENSION>(size.width);
     codec_.image_height = static_cast<JDIMENSION>(size.height);
     codec_.input_components = 3;

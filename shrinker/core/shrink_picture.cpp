@@ -25,8 +25,8 @@ void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLi
   decoder.Start();
   if (afterStart) afterStart();
   for (int32_t y = 0; y < stored.height; ++y) {
-    decoder.ReadRow(row.data());
     const int32_t target = plan.lineOfStoredRow[y];
+    decoder.ReadRow(target < 0 ? nullptr : row.data());
     if (target < 0) continue;
     uint8_t* pixel = line.data();
     for (const uint32_t offset : offsets) {

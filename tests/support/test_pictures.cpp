@@ -54,6 +54,7 @@ std::vector<uint8_t> MakeJpeg(const PictureSpec& spec) {
   const int components = spec.space == JCS_GRAYSCALE ? 1 : spec.space == JCS_CMYK ? 4 : 3;
   Compressor c(spec.width, spec.height, components, spec.space);
   if (spec.progressive) jpeg_simple_progression(&c.codec);
+  c.codec.restart_in_rows = spec.restartRows;
   jpeg_start_compress(&c.codec, TRUE);
   if (spec.exifOrientation) {
     const std::vector<uint8_t> exif = ExifWithOrientation(spec.exifOrientation);

@@ -18,6 +18,7 @@ struct PictureSpec {
   int exifOrientation = 0;        // 0: no EXIF segment
   bool withComment = false;
   bool progressive = false;
+  int restartRows = 0;  // a restart marker every so many MCU rows
 };
 
 // The colour of pixel (x, y) in the made pictures: smooth ramps, so that lossy coding
