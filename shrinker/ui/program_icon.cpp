@@ -27,21 +27,21 @@ void DrawPicture(QPainter& painter, QRectF frame) {
   painter.drawPath(hills);
 }
 
-QPixmap Rendered(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
+}  // namespace
+
+QImage RenderProgramIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   DrawPicture(painter, QRectF(size * 0.04, size * 0.04, size * 0.72, size * 0.72));
   DrawPicture(painter, QRectF(size * 0.52, size * 0.52, size * 0.44, size * 0.44));
-  return pixmap;
+  return image;
 }
-
-}  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(Rendered(size));
+  for (int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(RenderProgramIcon(size)));
   return icon;
 }
 
