@@ -30,7 +30,8 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
   std::mt19937 random(20261215);
   std::chrono::microseconds wholeRun{0};
   int killedMidway = 0;
-  // The first run goes to its end and sets the span the later kills fall in.
+  // The first run goes to its end and sets the span the later kills fall in; the span
+  // follows the machine's pace, so that most kills land while pictures are being written.
   for (int repetition = 0; repetition <= kRepetitions; ++repetition) {
     TemporaryFolder folder;
     std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
@@ -61,6 +62,10 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
     EXPECT_EQ(folder.Names().size(), size_t(kPictures)) << "a temporary file was left, repetition " << repetition;
     if (repetition == 0) {
       EXPECT_EQ(replaced, kPictures);
+    } else if (replaced == kPictures) {
+      wholeRun = wholeRun * 4 / 5;  // the machine runs faster now: kill sooner
+    } else if (replaced == 0) {
+      wholeRun = wholeRun * 5 / 4;
     }
     killedMidway += replaced > 0 && replaced < kPictures;
   }
