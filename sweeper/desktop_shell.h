@@ -38,7 +38,7 @@ class DesktopShell {
   virtual int32_t GetSystemMetric(SystemMetric metric) = 0;
   virtual ScreenPoint GetPointerPosition() = 0;
   virtual void MovePointer(int32_t x, int32_t y) = 0;
-  virtual void Yield() = 0;
+  virtual void YieldTimeSlice() = 0;
   virtual void Repaint(WindowHandle window, unsigned flags) = 0;
 };
 

@@ -25,7 +25,7 @@ void SweepTray(DesktopShell& shell) {
   const ScreenPoint saved = shell.GetPointerPosition();
   for (const ScreenPoint& position : SweepOrder(geometry)) {
     shell.MovePointer(position.x, position.y);
-    shell.Yield();
+    shell.YieldTimeSlice();
   }
   shell.MovePointer(saved.x, saved.y);
   shell.Repaint(area, kInvalidate | kErase | kUpdateNow);

@@ -102,7 +102,7 @@ void X11DesktopShell::MovePointer(int32_t x, int32_t y) {
   xcb_flush(connection_.get());
 }
 
-void X11DesktopShell::Yield() { sched_yield(); }
+void X11DesktopShell::YieldTimeSlice() { sched_yield(); }
 
 // The area's background is cleared and it is sent exposures, which it repaints at once;
 // the round trip returns only once the server has handled the request.

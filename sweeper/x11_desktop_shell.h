@@ -28,7 +28,7 @@ class X11DesktopShell : public DesktopShell {
   int32_t GetSystemMetric(SystemMetric metric) override;
   ScreenPoint GetPointerPosition() override;
   void MovePointer(int32_t x, int32_t y) override;
-  void Yield() override;
+  void YieldTimeSlice() override;
   void Repaint(WindowHandle window, unsigned flags) override;
 
  private:

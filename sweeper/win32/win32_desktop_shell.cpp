@@ -34,7 +34,7 @@ ScreenPoint Win32DesktopShell::GetPointerPosition() {
 
 void Win32DesktopShell::MovePointer(int32_t x, int32_t y) { SetCursorPos(x, y); }
 
-void Win32DesktopShell::Yield() { Sleep(0); }
+void Win32DesktopShell::YieldTimeSlice() { Sleep(0); }
 
 void Win32DesktopShell::Repaint(WindowHandle window, unsigned flags) {
   RedrawWindow(Window(window), nullptr, nullptr, flags);

@@ -14,7 +14,7 @@ class Win32DesktopShell : public DesktopShell {
   int32_t GetSystemMetric(SystemMetric metric) override;
   ScreenPoint GetPointerPosition() override;
   void MovePointer(int32_t x, int32_t y) override;
-  void Yield() override;
+  void YieldTimeSlice() override;
   void Repaint(WindowHandle window, unsigned flags) override;
 };
 

@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "test_pictures.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using testing_support::ChildProcess;
 using testing_support::ReadText;
 using testing_support::TemporaryFolder;
 using testing_support::WaitForText;
+using testing_support::Xvfb;
 
 // The stand-in's tray occupies 700,904 to 800,944 on the root window.
 constexpr int kTrayLeft = 700, kTrayTop = 904;
@@ -21,12 +23,8 @@ constexpr int kTrayLeft = 700, kTrayTop = 904;
 class KestrinOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                 "1280x1024x24"},
-        std::vector<std::string>{}, Path("xvfb.out"), Path("xvfb.err"));
-    ASSERT_TRUE(WaitForText(Path("xvfb.out"), "\n", 20s)) << ReadText(Path("xvfb.err"));
-    display_ = "DISPLAY=:" + ReadText(Path("xvfb.out")).substr(0, ReadText(Path("xvfb.out")).find('\n'));
+    xvfb_ = std::make_unique<Xvfb>(folder_.path().string());
+    display_ = xvfb_->DisplayVariable();
   }
 
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
@@ -68,7 +66,7 @@ class KestrinOnX11 : public ::testing::Test {
   }
 
   TemporaryFolder folder_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<Xvfb> xvfb_;
   std::unique_ptr<ChildProcess> tray_;
   std::string display_;
 };

@@ -39,7 +39,7 @@ class RecordingShell : public DesktopShell {
     calls.push_back("MovePointer " + std::to_string(x) + "," + std::to_string(y));
     pointer = {x, y};
   }
-  void Yield() override { calls.push_back("Yield"); }
+  void YieldTimeSlice() override { calls.push_back("Yield"); }
   void Repaint(WindowHandle window, unsigned flags) override {
     calls.push_back("Repaint " + std::to_string(window) + " " + std::to_string(flags));
   }
