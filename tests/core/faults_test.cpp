@@ -10,6 +10,7 @@
 
 #include "shrink_batch.h"
 #include "shrink_picture.h"
+#include "recording_log.h"
 #include "test_pictures.h"
 
 namespace ambrell {
@@ -23,12 +24,6 @@ using testing_support::WriteBytes;
 
 const ShrinkSettings kHalf{ShrinkMode::Percent, 50, 0, 0};
 
-class LinesLog : public ProcessingLog {
- public:
-  void Append(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
-
 // Runs ShrinkPicture in a child process under `restrict`; returns the error text it met.
 template <class Restrict>
 std::string FailureInChild(const fs::path& source, const fs::path& output, Restrict restrict) {
@@ -40,7 +35,7 @@ std::string FailureInChild(const fs::path& source, const fs::path& output, Restr
     restrict();
     std::string text = "no error";
     try {
-      LinesLog log;
+      RecordingLog log;
       ShrinkPicture(source, output, kHalf, log);
     } catch (const std::exception& error) {
       text = error.what();
@@ -117,7 +112,7 @@ TEST(ChangingSources, EachPictureIsTheOldOrTheNewOrTheBatchStopsAtIt) {
       jobs.push_back(OutputPathBatch(folder.path().string(), name, NamingMode::Suffix));
     }
     size_t done = 0;
-    LinesLog log;
+    RecordingLog log;
     std::string error;
     try {
       ShrinkBatch(jobs, kHalf, log, 2, [&] {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shrink_picture.h"
+#include "recording_log.h"
 #include "test_pictures.h"
 
 namespace ambrell {
@@ -15,12 +16,6 @@ using testing_support::MakeJpeg;
 using testing_support::ReadBytes;
 using testing_support::TemporaryFolder;
 using testing_support::WriteBytes;
-
-class LinesLog : public ProcessingLog {
- public:
-  void Append(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 struct Result {
   std::vector<std::string> lines;
@@ -49,7 +44,7 @@ Result RunBatch(const std::vector<std::string>& names, unsigned threads, ShrinkS
     return text;
   };
   Result result;
-  LinesLog log;
+  RecordingLog log;
   try {
     ShrinkBatch(jobs, settings, log, threads, [&] { ++result.afterEachCalls; });
   } catch (const std::exception& error) {

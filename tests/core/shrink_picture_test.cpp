@@ -6,6 +6,7 @@
 
 #include "jpeg_encoder.h"
 #include "jpeg_error.h"
+#include "recording_log.h"
 #include "test_pictures.h"
 
 namespace ambrell {
@@ -18,12 +19,6 @@ using testing_support::ReadBytes;
 using testing_support::SegmentsBeforeScan;
 using testing_support::TemporaryFolder;
 using testing_support::WriteBytes;
-
-class RecordingLog : public ProcessingLog {
- public:
-  void Append(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 const ShrinkSettings kHalf{ShrinkMode::Percent, 50, 0, 0};
 const ShrinkSettings kWhole{ShrinkMode::Percent, 100, 0, 0};
