@@ -16,6 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SHRINK = ROOT / "build" / "tools" / "ambrell-shrink"
+WINDOW_BATCH = ROOT / "build" / "bench" / "window-batch"
 PYTHON = "/usr/bin/python3"
 
 KINDS = {
@@ -131,6 +132,7 @@ def batch_rows(work, runs):
     candidates = {
         "ambrell-shrink, all at once": [[SHRINK, "--percent", "50", *copies]],
         "ambrell-shrink, one after the other": [[SHRINK, "--percent", "50", c] for c in copies],
+        "ambrell window, batch command": [[WINDOW_BATCH, out]],
         "ImageMagick mogrify -sample": [["mogrify", "-sample", "50%", "-quality", "100", *copies]],
         "vipsthumbnail": [["vipsthumbnail", *copies, "--size", "1500x1000", "-o", "%s_v.jpg[Q=100]"]],
     }
@@ -166,7 +168,9 @@ def main():
                              capture_output=True, text=True).stdout.split("\n")
     report = (f"# Benchmark\n\nMade by `bench/run` on {time.strftime('%Y-%m-%d')}, {machine[0]} cores,"
               f"{machine[1]}; median of {arguments.runs} runs. For the batch, \"× lower bound\" is relative "
-              f"to ambrell-shrink run once per picture. The 1 MP picture (1224×816) has no 1000×1000 "
+              f"to ambrell-shrink run once per picture, and the window's row is the whole program run "
+              f"(start-up included) of `build/bench/window-batch`, which clicks \"开始批量缩小\" on the real "
+              f"window on Qt's offscreen platform. The 1 MP picture (1224×816) has no 1000×1000 "
               f"bound row: the rules only shrink, so both its sides would have to exceed 1000.\n\n"
               f"Height and memory: ambrell-shrink's peak for 6000×4000 is {tall / 1024:.1f} MB, for 6000×1000 "
               f"{wide / 1024:.1f} MB; they differ by {(tall - wide) / 1024:.1f} MB, against a source file of "

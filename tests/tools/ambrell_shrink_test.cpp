@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output_naming.h"
 #include "shrink_picture.h"
 #include "test_pictures.h"
 
@@ -91,6 +92,27 @@ TEST(AmbrellShrink, StopsAtTheFirstError) {
   EXPECT_EQ(run.out, "缩略图失败：" + small + "只能缩小！\n");
   EXPECT_EQ(run.err, "JPEG error #53.\n");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.jpg", "last.jpg", "small.jpg"}));
+}
+
+TEST(AmbrellShrink, OddPathsReachTheFilesTheyNameAndShowAsTheyAre) {
+  TemporaryFolder folder;
+  const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+  std::filesystem::create_directories(folder / deep);
+  for (const std::string& name : std::vector<std::string>{"with space.jpg", "quote\"d 'x'.jpg", "-dash.jpg", "--two.jpg", "new\nline.jpg",
+                                 "照片 猫.JPG", deep + "long.jpg"}) {
+    const std::string path = (folder / name).string();
+    WriteBytes(path, MakeJpeg({.width = 40, .height = 30}));
+    const Finished run = Shrink(folder, {"--percent", "50", "--", path});
+    EXPECT_EQ(run.status, 0) << name << run.err;
+    const std::string output = SuffixedPath(path);
+    EXPECT_EQ(run.out, "缩略图生成：" + output + "\n") << name;
+    EXPECT_EQ(SizeOf(output), (PictureSize{20, 15})) << name;
+  }
+  EXPECT_GT((folder / deep / "long.jpg").string().size(), 255u);
+  const std::string missing = (folder / "-gone\n\"x\".jpg").string();
+  const Finished run = Shrink(folder, {"--percent", "50", "--", missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Cannot open file \"" + missing + "\". No such file or directory.\n");
 }
 
 TEST(AmbrellShrink, RejectsBadArguments) {
