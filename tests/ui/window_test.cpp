@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QFileInfo>
 #include <QWindow>
 
@@ -148,6 +151,34 @@ TEST_F(FormTest, RenamingAFolderInPlaceRenamesItOnDisk) {
   EXPECT_EQ(sink.Texts(), std::vector<QString>{"File exists."});
   EXPECT_EQ(item->text(0), "new");
   EXPECT_TRUE(fs::is_directory(desktop() / "new"));
+}
+
+TEST_F(FormTest, RightClickOffersOpenAndRenameWithoutMovingTheSelection) {
+  fs::create_directories(desktop() / "Trip");
+  TForm1& form = Form();
+  platform::ShellTreeView* tree = form.ShellTreeView1;
+  QTreeWidgetItem* trip = tree->findItems("Trip", Qt::MatchExactly | Qt::MatchRecursive).front();
+  QTreeWidgetItem* selected = tree->currentItem();
+  ASSERT_NE(selected, trip);
+
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) offered << action->text() + (action->isEnabled() ? "" : " (off)");
+    menu->setActiveAction(menu->actions().back());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QPoint at = tree->visualItemRect(trip).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree->viewport(), &click);
+
+  EXPECT_EQ(offered, (QStringList{texts::kOpen, texts::kRename}));
+  EXPECT_EQ(tree->currentItem(), selected);
+  // The in-place editor is open on the folder that was clicked.
+  const auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "Trip");
 }
 
 }  // namespace
