@@ -80,12 +80,16 @@ std::string TemporaryName(const std::string& folder) {
   return name + ".tmp";
 }
 
-// Gives the finished unnamed file a temporary name beside the target.
-std::string LinkUnnamedFile(int fd, const std::string& folder) {
+int LinkUnnamedFile(int fd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Gives the finished unnamed file a temporary name beside the target.
+std::string LinkUnnamedFileBeside(int fd, const std::string& folder) {
   for (;;) {
     std::string name = TemporaryName(folder);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (LinkUnnamedFile(fd, name) == 0) return name;
     if (errno != EEXIST) return {};
   }
 }
@@ -144,12 +148,21 @@ void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
     error = errno;
   if (!error && !WriteAll(file.get(), bytes)) error = errno;
   if (!error && ::fdatasync(file.get()) != 0) error = errno;
+  // A new file takes its name in one step. An existing one is replaced by renaming over it,
+  // so the finished file carries a temporary name for the few system calls in between.
+  bool named = false;
   if (!error && temporary.empty()) {
-    temporary = LinkUnnamedFile(file.get(), folder);
-    if (temporary.empty()) error = errno;
+    if (LinkUnnamedFile(file.get(), target) == 0) {
+      named = true;
+    } else if (errno != EEXIST) {
+      error = errno;
+    } else {
+      temporary = LinkUnnamedFileBeside(file.get(), folder);
+      if (temporary.empty()) error = errno;
+    }
   }
   if (file.valid() && file.Close() != 0 && !error) error = errno;
-  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (!error && !named && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
     ThrowFileError("Cannot create file", path, error);

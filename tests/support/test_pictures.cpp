@@ -7,10 +7,10 @@
 
 namespace testing_support {
 
-void PatternPixel(const PictureSpec& spec, int x, int y, uint8_t* rgb) {
-  rgb[0] = static_cast<uint8_t>(x * 255 / std::max(1, spec.width - 1));
-  rgb[1] = static_cast<uint8_t>(y * 255 / std::max(1, spec.height - 1));
-  rgb[2] = static_cast<uint8_t>(255 - (x + y) * 255 / std::max(1, spec.width + spec.height - 2));
+void PatternPixel(const PictureSpec& wanted, int x, int y, uint8_t* rgb) {
+  rgb[0] = static_cast<uint8_t>(x * 255 / std::max(1, wanted.width - 1));
+  rgb[1] = static_cast<uint8_t>(y * 255 / std::max(1, wanted.height - 1));
+  rgb[2] = static_cast<uint8_t>(255 - (x + y) * 255 / std::max(1, wanted.width + wanted.height - 2));
 }
 
 namespace {
@@ -50,26 +50,26 @@ std::vector<uint8_t> ExifWithOrientation(int orientation) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeJpeg(const PictureSpec& spec) {
-  const int components = spec.space == JCS_GRAYSCALE ? 1 : spec.space == JCS_CMYK ? 4 : 3;
-  Compressor c(spec.width, spec.height, components, spec.space);
-  if (spec.progressive) jpeg_simple_progression(&c.codec);
-  c.codec.restart_in_rows = spec.restartRows;
+std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted) {
+  const int components = wanted.space == JCS_GRAYSCALE ? 1 : wanted.space == JCS_CMYK ? 4 : 3;
+  Compressor c(wanted.width, wanted.height, components, wanted.space);
+  if (wanted.progressive) jpeg_simple_progression(&c.codec);
+  c.codec.restart_in_rows = wanted.restartRows;
   jpeg_start_compress(&c.codec, TRUE);
-  if (spec.exifOrientation) {
-    const std::vector<uint8_t> exif = ExifWithOrientation(spec.exifOrientation);
+  if (wanted.exifOrientation) {
+    const std::vector<uint8_t> exif = ExifWithOrientation(wanted.exifOrientation);
     jpeg_write_marker(&c.codec, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
   }
-  if (spec.withComment) {
+  if (wanted.withComment) {
     static const char kComment[] = "made by the tests";
     jpeg_write_marker(&c.codec, JPEG_COM, reinterpret_cast<const JOCTET*>(kComment), sizeof kComment - 1);
   }
-  std::vector<uint8_t> row(size_t(spec.width) * components);
+  std::vector<uint8_t> row(size_t(wanted.width) * components);
   while (c.codec.next_scanline < c.codec.image_height) {
     const int y = int(c.codec.next_scanline);
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < wanted.width; ++x) {
       uint8_t rgb[3];
-      PatternPixel(spec, x, y, rgb);
+      PatternPixel(wanted, x, y, rgb);
       if (components == 1) row[x] = rgb[1];
       else if (components == 3) std::copy(rgb, rgb + 3, &row[3 * x]);
       else {

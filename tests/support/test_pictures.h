@@ -23,9 +23,9 @@ struct PictureSpec {
 
 // The colour of pixel (x, y) in the made pictures: smooth ramps, so that lossy coding
 // keeps them close.
-void PatternPixel(const PictureSpec& spec, int x, int y, uint8_t* rgb);
+void PatternPixel(const PictureSpec& wanted, int x, int y, uint8_t* rgb);
 
-std::vector<uint8_t> MakeJpeg(const PictureSpec& spec);
+std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted);
 // A CMYK picture of one colour, stored as Adobe's inverted inks.
 std::vector<uint8_t> MakeFlatCmykJpeg(int width, int height, const uint8_t invertedInks[4]);
 

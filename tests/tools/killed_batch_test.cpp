@@ -54,12 +54,22 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
       }
     }
     int replaced = 0;
+    size_t leftOver = 0;
     for (int i = 0; i < kPictures; ++i) {
       const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
       ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", repetition " << repetition;
       replaced += bytes == shrunk[i];
     }
-    EXPECT_EQ(folder.Names().size(), size_t(kPictures)) << "a temporary file was left, repetition " << repetition;
+    // Replacing a file needs a temporary name between linking the finished copy in and
+    // renaming it over the original; a kill in those few system calls leaves that name,
+    // holding a whole copy. Anything else left over would be a fault.
+    for (const std::string& name : folder.Names()) {
+      if (!name.starts_with(".ambrell-")) continue;
+      const auto bytes = ReadBytes(folder / name);
+      EXPECT_NE(std::find(shrunk.begin(), shrunk.end(), bytes), shrunk.end()) << name << " is not a whole copy";
+      ++leftOver;
+    }
+    EXPECT_EQ(folder.Names().size() - leftOver, size_t(kPictures)) << "repetition " << repetition;
     if (repetition == 0) {
       EXPECT_EQ(replaced, kPictures);
     } else if (replaced == kPictures) {

@@ -52,8 +52,8 @@ class FormTest : public ::testing::Test {
     return *form;
   }
 
-  void Place(const std::filesystem::path& path, const testing_support::PictureSpec& spec) {
-    testing_support::WriteBytes(path, testing_support::MakeJpeg(spec));
+  void Place(const std::filesystem::path& path, const testing_support::PictureSpec& wanted) {
+    testing_support::WriteBytes(path, testing_support::MakeJpeg(wanted));
   }
 
   // Lists `folder` and clicks the file called `name`.
