@@ -97,6 +97,23 @@ TEST_F(FormTest, ListsOnlyJpegFilesSortedWithoutRegardToCase) {
   EXPECT_EQ(form.FileListBox1->SelectedFilePath(), (folder / "C.Jpg").string());
 }
 
+TEST_F(FormTest, ShowsTheBusyPointerFromThe101stFileWhileFilling) {
+  const fs::path folder = home.path() / "many";
+  fs::create_directories(folder);
+  const auto picture = MakeJpeg({.width = 8, .height = 8});
+  for (int i = 0; i < 120; ++i) WriteBytes(folder / ("p" + std::to_string(1000 + i) + ".jpg"), picture);
+  TForm1& form = Form();
+  std::vector<bool> busyAtInsert;
+  QObject::connect(form.FileListBox1->model(), &QAbstractItemModel::rowsInserted,
+                   [&] { busyAtInsert.push_back(QGuiApplication::overrideCursor() != nullptr); });
+  form.FileListBox1->SetFolder(folder.string());
+  ASSERT_EQ(busyAtInsert.size(), 120u);
+  EXPECT_FALSE(busyAtInsert[99]);
+  EXPECT_TRUE(busyAtInsert[100]);
+  EXPECT_TRUE(busyAtInsert[119]);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(FormTest, ChoosingAFolderInTheTreeListsIt) {
   fs::create_directories(desktop() / "Trip");
   Place(desktop() / "Trip" / "beach.jpg", {});
