@@ -15,8 +15,8 @@ using ambrell::ShrinkMode;
 using ambrell::ShrinkSettings;
 
 const ShrinkSettings kRules[] = {
-    {ShrinkMode::Percent, 50, 0, 0},    {ShrinkMode::Percent, 100, 0, 0},   {ShrinkMode::Percent, 1, 0, 0},
-    {ShrinkMode::ByHeight, 0, 7, 0},    {ShrinkMode::ByWidth, 0, 0, 13},    {ShrinkMode::Exact, 0, 3, 5},
+    {ShrinkMode::Percent, 50, 0, 0},       {ShrinkMode::Percent, 100, 0, 0}, {ShrinkMode::Percent, 1, 0, 0},
+    {ShrinkMode::ByHeight, 0, 7, 0},       {ShrinkMode::ByWidth, 0, 0, 13},  {ShrinkMode::Exact, 0, 3, 5},
     {ShrinkMode::BoundByRatio, 0, 30, 20}, {ShrinkMode::Percent, 37, 0, 0},
 };
 

@@ -3,10 +3,6 @@
 #include "main_form.h"
 
 namespace platform {
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-  setQuitOnLastWindowClosed(false);
-}
-
 namespace {
 
 // Kept apart from Qt's display name, which Qt would append to every window's caption.
@@ -16,6 +12,8 @@ QString& StoredTitle() {
 }
 
 }  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setQuitOnLastWindowClosed(false); }
 
 void Application::SetTitle(const QString& title) { StoredTitle() = title; }
 

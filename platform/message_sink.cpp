@@ -1,9 +1,9 @@
 #include "message_sink.h"
 
-#include "application.h"
-
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "application.h"
 
 namespace platform {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 class MessageBoxSink : public MessageSink {
  public:
   void Show(const Message& message) override {
-    QMessageBox box(message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    message.caption, message.text, QMessageBox::NoButton);
+    QMessageBox box(message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, message.caption,
+                    message.text, QMessageBox::NoButton);
     QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -23,7 +23,7 @@ namespace platform {
 namespace {
 
 constexpr int kIndentation = 19;
-constexpr int kPathRole = Qt::UserRole;      // the folder's path; empty for a place without one
+constexpr int kPathRole = Qt::UserRole;  // the folder's path; empty for a place without one
 constexpr int kKindRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;  // the name as on disk, to notice an edit
 constexpr int kReadRole = Qt::UserRole + 3;  // children already read
@@ -56,17 +56,15 @@ ShellTreeView::ShellTreeView(ShellNames names, QWidget* parent) : QTreeWidget(pa
   setIndentation(kIndentation);
   setRootIsDecorated(false);
   setEditTriggers(QAbstractItemView::EditKeyPressed);
-  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    Guarded([&] { ReadChildren(item); });
-  });
+  connect(this, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { Guarded([&] { ReadChildren(item); }); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
     ShowOpenIcon(previous, false);
     ShowOpenIcon(current, true);
     Changed();
   });
-  connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
-    Guarded([&] { RenameOnDisk(item); });
-  });
+  connect(this, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item) { Guarded([&] { RenameOnDisk(item); }); });
 }
 
 QString ShellTreeView::DesktopFolder() {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <memory>
 #include <stdexcept>
-
-#include <xcb/xcb.h>
 
 #include "desktop_shell.h"
 

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   for (const std::string& file : arguments.files) {
     std::optional<ambrell::PathPair> paths = OutputPaths(file, arguments.naming);
     if (!paths) {
-      std::cerr << "ambrell-shrink: " << file << ": the name holds no \".jpg\" to put the suffix before; use --overwrite\n";
+      std::cerr << "ambrell-shrink: " << file
+                << ": the name holds no \".jpg\" to put the suffix before; use --overwrite\n";
       return 2;
     }
     jobs.push_back(std::move(*paths));

@@ -1,9 +1,9 @@
 #include "jpeg_encoder.h"
 
+#include <jerror.h>
+
 #include <algorithm>
 #include <new>
-
-#include <jerror.h>
 
 namespace ambrell {
 namespace {

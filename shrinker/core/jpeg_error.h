@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+// After <cstdio>: libjpeg's header uses FILE.
 #include <jpeglib.h>
 
 namespace ambrell {

@@ -14,9 +14,12 @@ class TiffReader {
 
   bool ReadByteOrder() {
     if (tiff_.size() < 8) return false;
-    if (tiff_[0] == 'I' && tiff_[1] == 'I') littleEndian_ = true;
-    else if (tiff_[0] == 'M' && tiff_[1] == 'M') littleEndian_ = false;
-    else return false;
+    if (tiff_[0] == 'I' && tiff_[1] == 'I')
+      littleEndian_ = true;
+    else if (tiff_[0] == 'M' && tiff_[1] == 'M')
+      littleEndian_ = false;
+    else
+      return false;
     return U16(2) == 42;
   }
   bool Fits(size_t offset, size_t length) const { return offset <= tiff_.size() && length <= tiff_.size() - offset; }

@@ -31,8 +31,7 @@ std::string SuffixedPath(const std::string& path) {
 PathPair OutputPathSingle(const std::string& selectedFilePath, NamingMode naming) {
   if (naming == NamingMode::Overwrite) return {selectedFilePath, selectedFilePath};
   const size_t nameStart = FileNameStart(selectedFilePath);
-  const std::string lowered =
-      selectedFilePath.substr(0, nameStart) + LowerAscii(selectedFilePath.substr(nameStart));
+  const std::string lowered = selectedFilePath.substr(0, nameStart) + LowerAscii(selectedFilePath.substr(nameStart));
   return {selectedFilePath, SuffixedPath(lowered)};
 }
 

@@ -13,9 +13,9 @@ namespace ambrell {
 // orientation swaps the axes.
 struct SamplingPlan {
   bool linesAreColumns = false;
-  bool linesInStoredOrder = true;               // target lines come out first to last
-  std::vector<int32_t> lineOfStoredRow;         // the target line a stored row feeds, or -1
-  std::vector<int32_t> storedColumnOfPixel;     // the stored column of each pixel along a line
+  bool linesInStoredOrder = true;            // target lines come out first to last
+  std::vector<int32_t> lineOfStoredRow;      // the target line a stored row feeds, or -1
+  std::vector<int32_t> storedColumnOfPixel;  // the stored column of each pixel along a line
 };
 
 SamplingPlan PlanSampling(PictureSize stored, Orientation orientation, PictureSize target);

@@ -29,7 +29,8 @@ std::vector<long> ReadAfter(const std::vector<PathPair>& jobs) {
   std::vector<long> after(jobs.size(), -1);
   std::map<std::string, long> lastWriter;
   for (size_t j = 0; j < jobs.size(); ++j) {
-    if (const auto found = lastWriter.find(FileKey(jobs[j].source)); found != lastWriter.end()) after[j] = found->second;
+    if (const auto found = lastWriter.find(FileKey(jobs[j].source)); found != lastWriter.end())
+      after[j] = found->second;
     lastWriter[FileKey(jobs[j].output)] = long(j);
   }
   return after;

@@ -67,7 +67,8 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, cons
     const auto releaseSource = [&] {
       if (decoder.HoldsAllInput()) std::vector<uint8_t>().swap(source);
     };
-    DecodeSampled(decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); }, releaseSource);
+    DecodeSampled(
+        decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); }, releaseSource);
     return encoder.Finish();
   }
   const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);

@@ -28,8 +28,8 @@ PictureSize TargetSize(int32_t sw, int32_t sh, const ShrinkSettings& s) {
     case ShrinkMode::Exact:
       return {s.Width, s.Height};
     case ShrinkMode::BoundByRatio: {
-      const long double ratio = sw < sh ? static_cast<long double>(sh) / s.Height
-                                        : static_cast<long double>(sw) / s.Width;
+      const long double ratio =
+          sw < sh ? static_cast<long double>(sh) / s.Height : static_cast<long double>(sw) / s.Width;
       return {RoundHalfEven(sw / ratio), RoundHalfEven(sh / ratio)};
     }
     case ShrinkMode::None:

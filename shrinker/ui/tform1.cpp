@@ -131,8 +131,8 @@ void TForm1::BuildBrowsingArea() {
   Splitter2->setHandleWidth(4);
   Splitter2->setChildrenCollapsible(false);
   ShellTreeView1 = Named<platform::ShellTreeView>(
-      "ShellTreeView1", platform::ShellNames{texts::kDesktop, texts::kComputer, texts::kHomeFolder,
-                                             texts::kRecycleBin, texts::kOpen, texts::kRename});
+      "ShellTreeView1", platform::ShellNames{texts::kDesktop, texts::kComputer, texts::kHomeFolder, texts::kRecycleBin,
+                                             texts::kOpen, texts::kRename});
   FileListBox1 = Named<platform::FileListBox>("FileListBox1");
   Splitter2->addWidget(ShellTreeView1);
   Splitter2->addWidget(FileListBox1);

@@ -16,7 +16,8 @@ constexpr int kMarkFromBottom = 13;
 
 QImage ToImage(const Bitmap24& bitmap) {
   QImage image(bitmap.width, bitmap.height, QImage::Format_RGB888);
-  for (int32_t y = 0; y < bitmap.height; ++y) std::copy(bitmap.Row(y), bitmap.Row(y) + bitmap.stride(), image.scanLine(y));
+  for (int32_t y = 0; y < bitmap.height; ++y)
+    std::copy(bitmap.Row(y), bitmap.Row(y) + bitmap.stride(), image.scanLine(y));
   return image;
 }
 

@@ -1,4 +1,5 @@
 // Writing that fails, and sources that change: nothing of the user's may be lost.
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -6,11 +7,9 @@
 
 #include <csignal>
 
-#include <gtest/gtest.h>
-
+#include "recording_log.h"
 #include "shrink_batch.h"
 #include "shrink_picture.h"
-#include "recording_log.h"
 #include "test_pictures.h"
 
 namespace ambrell {

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-
-#include <gtest/gtest.h>
 
 #include "test_pictures.h"
 

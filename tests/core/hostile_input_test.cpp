@@ -1,12 +1,11 @@
 // Damaged and hostile pictures: what they decode to, and what they may cost.
+#include <gtest/gtest.h>
+#include <jerror.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <jerror.h>
-
-#include <gtest/gtest.h>
 
 #include "jpeg_error.h"
 #include "shrink_picture.h"
@@ -44,8 +43,8 @@ TEST(TruncatedPicture, DecodesExactlyAsLibjpegDoes) {
   const struct {
     const std::vector<uint8_t>& picture;
     double kept;
-  } cases[] = {{tall, 0.05}, {tall, 0.3},     {tall, 0.8},  {tall, 0.995}, {restarts, 0.2},
-               {restarts, 0.6}, {photo, 0.33}, {photo, 0.7}};
+  } cases[] = {{tall, 0.05},    {tall, 0.3},     {tall, 0.8},   {tall, 0.995},
+               {restarts, 0.2}, {restarts, 0.6}, {photo, 0.33}, {photo, 0.7}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> truncated(c.picture.begin(), c.picture.begin() + long(c.picture.size() * c.kept));
     const Bitmap24 ours = DecodeUpright(truncated);

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "bitmap.h"
 #include "orientation.h"
 #include "sampling_plan.h"
-
-#include <gtest/gtest.h>
 
 namespace ambrell {
 namespace {
@@ -68,8 +68,8 @@ TEST(PlanSampling, TurnsEveryOrientationUpright) {
 }
 
 TEST(ReadExifOrientation, FindsTheTagAndSurvivesMalformedSegments) {
-  std::vector<uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                               0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0};
+  std::vector<uint8_t> exif = {'E', 'x', 'i',  'f',  0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+                               0,   1,   0x01, 0x12, 0, 3, 0,   0,   0, 1,  0, 6, 0, 0};
   EXPECT_EQ(ReadExifOrientation(exif).tag, 6);
   exif[25] = 9;  // out of range
   EXPECT_EQ(ReadExifOrientation(exif).tag, 1);

@@ -1,11 +1,11 @@
 #include "shrink_batch.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
 
-#include "shrink_picture.h"
+#include <map>
+
 #include "recording_log.h"
+#include "shrink_picture.h"
 #include "test_pictures.h"
 
 namespace ambrell {
@@ -92,7 +92,8 @@ TEST(ShrinkBatch, StopsAtTheFirstErrorWithNothingOfTheLaterPictures) {
   EXPECT_EQ(sequential.lines.size(), 2u);
   EXPECT_FALSE(sequential.files.contains("p2_s.jpg"));
   ExpectSame(RunBatch(names, 4, half), sequential);
-  ExpectSame(RunBatch({"p0.jpg", "missing.jpg", "p1.jpg"}, 4, half), RunBatch({"p0.jpg", "missing.jpg", "p1.jpg"}, 1, half));
+  ExpectSame(RunBatch({"p0.jpg", "missing.jpg", "p1.jpg"}, 4, half),
+             RunBatch({"p0.jpg", "missing.jpg", "p1.jpg"}, 1, half));
 }
 
 TEST(ShrinkBatch, ReadsAnEarlierPicturesOutputOnlyOnceItIsWritten) {

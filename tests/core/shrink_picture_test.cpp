@@ -1,8 +1,7 @@
 #include "shrink_picture.h"
 
-#include <jerror.h>
-
 #include <gtest/gtest.h>
+#include <jerror.h>
 
 #include "jpeg_encoder.h"
 #include "jpeg_error.h"
@@ -58,7 +57,9 @@ TEST(ShrinkJpeg, MatchesDecodingStretchingAndEncodingTheWholePicture) {
   } cases[] = {
       {"corpus baseline", ReadBytes(CorpusFile("testorig.jpg")), kHalf, {114, 74}},
       {"arithmetic coding", ReadBytes(CorpusFile("testimgari.jpg")), {ShrinkMode::ByWidth, 0, 0, 100}, {100, 66}},
-      {"orientation 6", ReadBytes(CorpusFile("exif-Landscape_6.jpg")), {ShrinkMode::BoundByRatio, 0, 90, 120},
+      {"orientation 6",
+       ReadBytes(CorpusFile("exif-Landscape_6.jpg")),
+       {ShrinkMode::BoundByRatio, 0, 90, 120},
        {120, 80}},
       {"orientation 5", ReadBytes(CorpusFile("exif-Portrait_5.jpg")), {ShrinkMode::Exact, 0, 77, 33}, {33, 77}},
       {"greyscale", MakeJpeg({.width = 90, .height = 70, .space = JCS_GRAYSCALE}), kHalf, {45, 35}},
@@ -84,9 +85,9 @@ TEST(ShrinkJpeg, WritesABaselineJfifPictureWithoutTheSourcesMarkers) {
       case 0xE0:
         ASSERT_GE(p.size(), 12u);
         EXPECT_EQ(std::string(p.begin(), p.begin() + 5), std::string("JFIF\0", 5));
-        EXPECT_EQ(p[5], 1);   // version 1.01
+        EXPECT_EQ(p[5], 1);  // version 1.01
         EXPECT_EQ(p[6], 1);
-        EXPECT_EQ(p[7], 0);   // no density unit
+        EXPECT_EQ(p[7], 0);  // no density unit
         EXPECT_EQ(p[8] << 8 | p[9], 1);
         EXPECT_EQ(p[10] << 8 | p[11], 1);
         sawJfif = true;
@@ -124,7 +125,8 @@ TEST(ShrinkJpeg, GreyAndCmykSourcesBecomeColourPictures) {
   const auto grey = DecodeUpright(*ShrinkJpeg(MakeJpeg({.space = JCS_GRAYSCALE}), kWhole));
   int spread = 0;
   for (size_t i = 0; i < grey.pixels.size(); i += 3)
-    spread = std::max({spread, std::abs(grey.pixels[i] - grey.pixels[i + 1]), std::abs(grey.pixels[i] - grey.pixels[i + 2])});
+    spread = std::max(
+        {spread, std::abs(grey.pixels[i] - grey.pixels[i + 1]), std::abs(grey.pixels[i] - grey.pixels[i + 2])});
   EXPECT_LE(spread, 2);
   EXPECT_EQ(SegmentsBeforeScan(*ShrinkJpeg(MakeJpeg({.space = JCS_GRAYSCALE}), kWhole))[3].payload[5], 3);
 
@@ -210,8 +212,8 @@ TEST_F(ShrinkPictureTest, RefusalLeavesTheEarlierOutputAlone) {
   const std::string output = Place("out.jpg", std::vector<uint8_t>{1, 2, 3});
   ShrinkPicture(source, output, {ShrinkMode::ByHeight, 0, 80, 0}, log);
   ShrinkPicture(empty, output, kHalf, log);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"缩略图失败：" + source + "只能缩小！",
-                                                 "缩略图失败：" + empty + "只能缩小！"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"缩略图失败：" + source + "只能缩小！", "缩略图失败：" + empty + "只能缩小！"}));
   EXPECT_EQ(ReadBytes(output), (std::vector<uint8_t>{1, 2, 3}));
 }
 
@@ -244,8 +246,10 @@ TEST_F(ShrinkPictureTest, FailuresNameThePathAndTheSystemsReason) {
     std::string source, output, text;
   } cases[] = {
       {missing, missing, "Cannot open file \"" + missing + "\". No such file or directory"},
-      {(folder / "taken.jpg").string(), source, "Cannot open file \"" + (folder / "taken.jpg").string() + "\". Is a directory"},
-      {source, (folder / "taken.jpg").string(), "Cannot create file \"" + (folder / "taken.jpg").string() + "\". Is a directory"},
+      {(folder / "taken.jpg").string(), source,
+       "Cannot open file \"" + (folder / "taken.jpg").string() + "\". Is a directory"},
+      {source, (folder / "taken.jpg").string(),
+       "Cannot create file \"" + (folder / "taken.jpg").string() + "\". Is a directory"},
       {source, (folder / "no/such/folder.jpg").string(),
        "Cannot create file \"" + (folder / "no/such/folder.jpg").string() + "\". No such file or directory"},
       {corrupt, corrupt, "JPEG error #53"},

@@ -9,8 +9,8 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
   const struct {
     long double value;
     int32_t rounded;
-  } cases[] = {{2.5L, 2}, {3.5L, 4}, {0.5L, 0}, {1.5L, 2}, {0.49L, 0}, {66.666L, 67}, {500.5L, 500},
-               {333.5L, 334}, {-2.5L, -2}, {-3.5L, -4}, {7.0L, 7}, {7.0000001L, 7}};
+  } cases[] = {{2.5L, 2},     {3.5L, 4},     {0.5L, 0},   {1.5L, 2},   {0.49L, 0}, {66.666L, 67},
+               {500.5L, 500}, {333.5L, 334}, {-2.5L, -2}, {-3.5L, -4}, {7.0L, 7},  {7.0000001L, 7}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << double(c.value);
 }
 
@@ -37,11 +37,12 @@ TEST(SizeRules, TargetsOfEveryRule) {
       {"exact distorts", {1600, 1200}, Rule(M::Exact, 0, 100, 100), PictureSize{100, 100}},
       {"exact needs both sides smaller", {1600, 1200}, Rule(M::Exact, 0, 1000, 1600), std::nullopt},
       {"bound: a square counts as landscape", {800, 800}, Rule(M::BoundByRatio, 0, 500, 400), PictureSize{400, 400}},
-      {"bound: the other side may pass its bound", {1000, 900}, Rule(M::BoundByRatio, 0, 100, 800),
+      {"bound: the other side may pass its bound",
+       {1000, 900},
+       Rule(M::BoundByRatio, 0, 100, 800),
        PictureSize{800, 720}},
       {"bound: portrait by its height", {1000, 1200}, Rule(M::BoundByRatio, 0, 600, 100), PictureSize{500, 600}},
-      {"bound: both bounds must be below the sides", {800, 600}, Rule(M::BoundByRatio, 0, 1000, 700),
-       std::nullopt},
+      {"bound: both bounds must be below the sides", {800, 600}, Rule(M::BoundByRatio, 0, 1000, 700), std::nullopt},
       {"bound: extreme ratio rounds a side to 0", {1000, 1}, Rule(M::BoundByRatio, 0, 0, 100), std::nullopt},
       {"one pixel high is processed", {1000, 2}, Rule(M::Percent, 50, 0, 0), PictureSize{500, 1}},
       {"no rule chosen", {1000, 1000}, Rule(M::None, 0, 0, 0), std::nullopt},

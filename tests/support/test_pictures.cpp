@@ -44,8 +44,9 @@ struct Compressor {
 
 std::vector<uint8_t> ExifWithOrientation(int orientation) {
   // "Exif\0\0", little-endian TIFF header, one IFD entry: Orientation, SHORT, 1, value.
-  return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-          uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+  return {
+      'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(orientation),
+      0,   0,   0,   0,   0, 0, 0};
 }
 
 }  // namespace
@@ -70,8 +71,10 @@ std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted) {
     for (int x = 0; x < wanted.width; ++x) {
       uint8_t rgb[3];
       PatternPixel(wanted, x, y, rgb);
-      if (components == 1) row[x] = rgb[1];
-      else if (components == 3) std::copy(rgb, rgb + 3, &row[3 * x]);
+      if (components == 1)
+        row[x] = rgb[1];
+      else if (components == 3)
+        std::copy(rgb, rgb + 3, &row[3 * x]);
       else {
         std::copy(rgb, rgb + 3, &row[4 * x]);
         row[4 * x + 3] = 255;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
-#include <cstdio>
+// After <cstdio>: libjpeg's header uses FILE.
 #include <jpeglib.h>
 
 namespace testing_support {

@@ -1,12 +1,12 @@
 // The real kestrin.exe under Wine on a private X server, against a Windows stand-in for the
 // task bar that records the mouse moves and the repaint it receives.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "child_process.h"
 #include "test_pictures.h"
@@ -117,8 +117,7 @@ TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExit
 
 TEST_F(KestrinOnWine, WithoutATaskBarMovesNothingAndExits) {
   // The X11 stand-in, without a tray of its own, records every move of the pointer.
-  ChildProcess watcher({TRAY_STAND_IN, "--no-tray", "5", "7"}, {environment_[0]}, Path("watch.out"),
-                       Path("watch.err"));
+  ChildProcess watcher({TRAY_STAND_IN, "--no-tray", "5", "7"}, {environment_[0]}, Path("watch.out"), Path("watch.err"));
   ASSERT_TRUE(WaitForText(Path("watch.out"), "ready\n", 10s)) << ReadText(Path("watch.err"));
   const Outcome outcome = RunKestrin();
   EXPECT_EQ(outcome.status, 0);

@@ -1,8 +1,8 @@
 // The real kestrin on a real X server, against a tray stand-in that records what it sees.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "child_process.h"
 #include "test_pictures.h"
@@ -33,8 +33,8 @@ class KestrinOnX11 : public ::testing::Test {
     options.insert(options.begin(), TRAY_STAND_IN);
     options.push_back("5");
     options.push_back("7");
-    tray_ = std::make_unique<ChildProcess>(options, std::vector<std::string>{display_}, Path("tray.out"),
-                                           Path("tray.err"));
+    tray_ =
+        std::make_unique<ChildProcess>(options, std::vector<std::string>{display_}, Path("tray.out"), Path("tray.err"));
     ASSERT_TRUE(WaitForText(Path("tray.out"), "ready\n", 10s)) << ReadText(Path("tray.err"));
   }
 

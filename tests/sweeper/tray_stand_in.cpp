@@ -33,7 +33,8 @@ std::string Title(xcb_window_t window) {
       connection, xcb_get_property(connection, 0, window, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr);
   std::string title;
-  if (reply) title.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  if (reply)
+    title.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
   free(reply);
   return title;
 }
@@ -56,8 +57,10 @@ int main(int argc, char** argv) {
   int iconSize = -1;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-'; ++arg) {
-    if (!strcmp(argv[arg], "--no-tray")) tray = false;
-    else if (!strcmp(argv[arg], "--icon-size") && arg + 1 < argc) iconSize = atoi(argv[++arg]);
+    if (!strcmp(argv[arg], "--no-tray"))
+      tray = false;
+    else if (!strcmp(argv[arg], "--icon-size") && arg + 1 < argc)
+      iconSize = atoi(argv[++arg]);
   }
   if (argc - arg != 2) return 2;
   const int pointerX = atoi(argv[arg]), pointerY = atoi(argv[arg + 1]);

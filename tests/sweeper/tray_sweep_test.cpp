@@ -1,8 +1,8 @@
 #include "tray_sweep.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kestrin {
 namespace {
@@ -45,8 +45,8 @@ class RecordingShell : public DesktopShell {
   }
 };
 
-const std::vector<std::string> kPrologue = {"FindTaskBar", "FindNotificationArea 7", "GetWindowRect 8",
-                                            "GetSystemMetric 49", "GetSystemMetric 50", "GetPointerPosition"};
+const std::vector<std::string> kPrologue = {"FindTaskBar",        "FindNotificationArea 7", "GetWindowRect 8",
+                                            "GetSystemMetric 49", "GetSystemMetric 50",     "GetPointerPosition"};
 
 std::vector<std::string> ExpectedCalls(const std::vector<ScreenPoint>& positions) {
   std::vector<std::string> calls = kPrologue;

@@ -1,12 +1,11 @@
 // Runs the real ambrell-shrink binary on pictures in a temporary folder.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
 
 #include "output_naming.h"
 #include "shrink_picture.h"
@@ -98,8 +97,9 @@ TEST(AmbrellShrink, OddPathsReachTheFilesTheyNameAndShowAsTheyAre) {
   TemporaryFolder folder;
   const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
   std::filesystem::create_directories(folder / deep);
-  for (const std::string& name : std::vector<std::string>{"with space.jpg", "quote\"d 'x'.jpg", "-dash.jpg", "--two.jpg", "new\nline.jpg",
-                                 "照片 猫.JPG", deep + "long.jpg"}) {
+  for (const std::string& name :
+       std::vector<std::string>{"with space.jpg", "quote\"d 'x'.jpg", "-dash.jpg", "--two.jpg", "new\nline.jpg",
+                                "照片 猫.JPG", deep + "long.jpg"}) {
     const std::string path = (folder / name).string();
     WriteBytes(path, MakeJpeg({.width = 40, .height = 30}));
     const Finished run = Shrink(folder, {"--percent", "50", "--", path});

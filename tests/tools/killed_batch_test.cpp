@@ -1,8 +1,8 @@
 // ambrell-shrink --overwrite killed at random moments: every picture stays whole.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "child_process.h"
 #include "shrink_picture.h"
@@ -47,8 +47,8 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
         ASSERT_EQ(shrink.WaitFor(std::chrono::seconds(30)), 0);
         wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
       } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<long>(0, wholeRun.count())(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, wholeRun.count())(random)));
         shrink.Kill();
         shrink.WaitFor(std::chrono::seconds(10));
       }

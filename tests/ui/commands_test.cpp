@@ -123,7 +123,8 @@ TEST_F(CommandsTest, BatchKeepsCameraOriginalsAndOverwritesOnlyWhenAsked) {
   ChooseFolderInTree();
   Form().editRate->setText("50");
   Form().SpeedButton2->click();
-  EXPECT_EQ(LogLines(Form()), (std::vector<std::string>{Written(folder / "IMG_0001_s.JPG"), Written(folder / "x_s.jpg")}));
+  EXPECT_EQ(LogLines(Form()),
+            (std::vector<std::string>{Written(folder / "IMG_0001_s.JPG"), Written(folder / "x_s.jpg")}));
   EXPECT_EQ(ReadBytes(folder / "IMG_0001.JPG"), original);
   EXPECT_EQ(SizeOf(folder / "IMG_0001_s.JPG"), (PictureSize{100, 80}));
 

@@ -37,8 +37,8 @@ TEST(ErrorHandler, ShowsTheTextWithAFullStopAndGoesOn) {
 }
 
 TEST(NaturalLess, OrdersDigitRunsByValueAndTextWithoutCase) {
-  std::vector<QString> names = {"photos 10", "Photos 9", "photos 9b", "a", "B", "photos 009", "x2y10", "x2y9", "", "10",
-                                "9"};
+  std::vector<QString> names = {"photos 10", "Photos 9", "photos 9b", "a",  "B", "photos 009",
+                                "x2y10",     "x2y9",     "",          "10", "9"};
   std::sort(names.begin(), names.end(), platform::NaturalLess);
   EXPECT_EQ(names, (std::vector<QString>{"", "9", "10", "a", "B", "Photos 9", "photos 009", "photos 9b", "photos 10",
                                          "x2y9", "x2y10"}));

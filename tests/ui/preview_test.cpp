@@ -1,6 +1,5 @@
-#include "preview_size.h"
-
 #include "form_fixture.h"
+#include "preview_size.h"
 #include "shrink_picture.h"
 
 namespace ambrell {
@@ -17,12 +16,9 @@ TEST(PlanPreview, ReducesByAWholeNumberFactorFromTheLongerSide) {
     PictureSize picture;
     PreviewSize preview;
   } cases[] = {
-      {{200, 150}, {false, 1, {200, 150}}},
-      {{211, 207}, {false, 1, {211, 207}}},
-      {{3000, 2000}, {true, 14, {214, 142}}},
-      {{1200, 1600}, {true, 7, {171, 228}}},
-      {{300, 100}, {true, 1, {300, 100}}},
-      {{210, 209}, {true, 1, {210, 209}}},
+      {{200, 150}, {false, 1, {200, 150}}},   {{211, 207}, {false, 1, {211, 207}}},
+      {{3000, 2000}, {true, 14, {214, 142}}}, {{1200, 1600}, {true, 7, {171, 228}}},
+      {{300, 100}, {true, 1, {300, 100}}},    {{210, 209}, {true, 1, {210, 209}}},
       {{0, 0}, {false, 1, {0, 0}}},
   };
   for (const auto& c : cases) EXPECT_EQ(PlanPreview(c.picture, box), c.preview) << c.picture.width;
@@ -39,7 +35,8 @@ class PreviewTest : public FormTest {
   QImage Decoded(const std::string& name) const {
     const Bitmap24 picture = DecodeUpright(ReadBytes(folder / name));
     QImage image(picture.width, picture.height, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height; ++y) std::copy(picture.Row(y), picture.Row(y) + picture.stride(), image.scanLine(y));
+    for (int y = 0; y < picture.height; ++y)
+      std::copy(picture.Row(y), picture.Row(y) + picture.stride(), image.scanLine(y));
     return image;
   }
 };
@@ -102,7 +99,8 @@ TEST_F(PreviewTest, WrittenPicturesCarryNoMark) {
   Select(folder, "big.jpg");
   ASSERT_TRUE(HasMark(Preview(), {Preview().width() - 68, Preview().height() - 13}));
   form->SpeedButton1->click();
-  EXPECT_EQ(ReadBytes(folder / "big_s.jpg"), *ShrinkJpeg(ReadBytes(folder / "big.jpg"), {ShrinkMode::Percent, 100, 0, 0}));
+  EXPECT_EQ(ReadBytes(folder / "big_s.jpg"),
+            *ShrinkJpeg(ReadBytes(folder / "big.jpg"), {ShrinkMode::Percent, 100, 0, 0}));
 }
 
 }  // namespace

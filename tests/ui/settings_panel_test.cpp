@@ -105,8 +105,8 @@ TEST_F(FormTest, ReadSettingsReadsOnlyTheChosenRulesFields) {
     QRadioButton* rule;
     ShrinkSettings settings;
   } cases[] = {
-      {form.rb1, {ShrinkMode::Percent, 9, 0, 0}},      {form.rb2, {ShrinkMode::ByHeight, 0, 9, 0}},
-      {form.rb3, {ShrinkMode::ByWidth, 0, 0, 9}},      {form.rb4, {ShrinkMode::Exact, 0, 9, 9}},
+      {form.rb1, {ShrinkMode::Percent, 9, 0, 0}},          {form.rb2, {ShrinkMode::ByHeight, 0, 9, 0}},
+      {form.rb3, {ShrinkMode::ByWidth, 0, 0, 9}},          {form.rb4, {ShrinkMode::Exact, 0, 9, 9}},
       {form.rb5, {ShrinkMode::BoundByRatio, 0, 300, 400}},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // Runs the window's tests on Qt's offscreen platform, in a home folder of their own.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "application.h"
 #include "test_pictures.h"

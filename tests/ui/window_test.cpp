@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
-#include <QFileInfo>
 #include <QWindow>
 
 #include "form_fixture.h"
@@ -35,7 +35,9 @@ TEST_F(FormTest, EveryRegionBearsItsNameAndCaption) {
   const struct {
     const char* name;
     QString caption;
-  } boxes[] = {{"GroupBox3", texts::kSettings}, {"GroupBox4", texts::kProcessing}, {"GroupBox5", texts::kPreview},
+  } boxes[] = {{"GroupBox3", texts::kSettings},
+               {"GroupBox4", texts::kProcessing},
+               {"GroupBox5", texts::kPreview},
                {"GroupBox6", texts::kNaming}};
   for (const auto& box : boxes) {
     const auto* group = form.findChild<QGroupBox*>(box.name);
