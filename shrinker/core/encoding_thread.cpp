@@ -14,8 +14,12 @@ constexpr size_t kRowsPerWake = 16;
 
 }  // namespace
 
-EncodingThread::EncodingThread(PictureSize size)
-    : size_(size), stride_(size_t(size.width) * 3), ring_(kRingRows * stride_), thread_([this] { Encode(); }) {}
+EncodingThread::EncodingThread(PictureSize size, OutputFile* file)
+    : size_(size),
+      file_(file),
+      stride_(size_t(size.width) * 3),
+      ring_(kRingRows * stride_),
+      thread_([this] { Encode(); }) {}
 
 EncodingThread::~EncodingThread() { Stop(); }
 
@@ -49,7 +53,7 @@ std::vector<uint8_t> EncodingThread::Finish() {
 
 void EncodingThread::Encode() {
   try {
-    JpegEncoder encoder(size_);
+    JpegEncoder encoder(size_, file_);
     for (size_t row = 0; row < size_t(size_.height); ++row) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return abandoned_ || produced_ > row; });

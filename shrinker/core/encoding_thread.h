@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_io.h"
 #include "size_rules.h"
 
 namespace ambrell {
@@ -16,7 +17,8 @@ namespace ambrell {
 // error of the encoder come back from Finish.
 class EncodingThread {
  public:
-  explicit EncodingThread(PictureSize size);
+  // With `file`, the encoder writes into it (see JpegEncoder).
+  EncodingThread(PictureSize size, OutputFile* file);
   ~EncodingThread();
   EncodingThread(const EncodingThread&) = delete;
   EncodingThread& operator=(const EncodingThread&) = delete;
@@ -31,6 +33,7 @@ class EncodingThread {
   void Stop();
 
   const PictureSize size_;
+  OutputFile* const file_;
   const size_t stride_;
   std::vector<uint8_t> ring_;
   std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace ambrell {
 namespace {
@@ -119,7 +120,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   if (!file.valid()) ThrowFileError("Cannot open file", path, errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) ThrowFileError("Cannot open file", path, errno);
-  std::vector<uint8_t> bytes(S_ISREG(status.st_mode) ? size_t(status.st_size) : 0);
+  // One byte more than the file holds, so that meeting its end needs no larger buffer.
+  std::vector<uint8_t> bytes((S_ISREG(status.st_mode) ? size_t(status.st_size) : 0) + 1);
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
@@ -135,38 +137,74 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string target = FinalTarget(path);
-  const std::string folder = FolderOf(target);
-  std::string temporary;
-  FileDescriptor file(OpenTemporary(folder, temporary));
-  int error = file.valid() ? 0 : errno;
+OutputFile::OutputFile(const std::string& path) : path_(path), target_(FinalTarget(path)) {
+  fd_ = OpenTemporary(FolderOf(target_), named_);
+  if (fd_ < 0) Fail(errno);
+}
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
+      named_(std::exchange(other.named_, {})),
+      fd_(std::exchange(other.fd_, -1)),
+      writeError_(other.writeError_) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    target_ = std::move(other.target_);
+    named_ = std::exchange(other.named_, {});
+    fd_ = std::exchange(other.fd_, -1);
+    writeError_ = other.writeError_;
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!named_.empty()) ::unlink(std::exchange(named_, {}).c_str());
+}
+
+bool OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (!writeError_ && !WriteAll(fd_, bytes)) writeError_ = errno;
+  return !writeError_;
+}
+
+void OutputFile::Fail(int errorNumber) const { ThrowFileError("Cannot create file", path_, errorNumber); }
+
+void OutputFile::Commit() {
+  int error = writeError_;
   struct stat replaced {};
-  if (!error && ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-      ::fchmod(file.get(), replaced.st_mode & 07777) != 0)
+  if (!error && ::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      ::fchmod(fd_, replaced.st_mode & 07777) != 0)
     error = errno;
-  if (!error && !WriteAll(file.get(), bytes)) error = errno;
-  if (!error && ::fdatasync(file.get()) != 0) error = errno;
+  if (!error && ::fdatasync(fd_) != 0) error = errno;
   // A new file takes its name in one step. An existing one is replaced by renaming over it,
   // so the finished file carries a temporary name for the few system calls in between.
-  bool named = false;
-  if (!error && temporary.empty()) {
-    if (LinkUnnamedFile(file.get(), target) == 0) {
-      named = true;
+  bool inPlace = false;
+  if (!error && named_.empty()) {
+    if (LinkUnnamedFile(fd_, target_) == 0) {
+      inPlace = true;
     } else if (errno != EEXIST) {
       error = errno;
     } else {
-      temporary = LinkUnnamedFileBeside(file.get(), folder);
-      if (temporary.empty()) error = errno;
+      named_ = LinkUnnamedFileBeside(fd_, FolderOf(target_));
+      if (named_.empty()) error = errno;
     }
   }
-  if (file.valid() && file.Close() != 0 && !error) error = errno;
-  if (!error && !named && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error) {
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    ThrowFileError("Cannot create file", path, error);
-  }
+  if (::close(std::exchange(fd_, -1)) != 0 && !error) error = errno;
+  if (!error && !inPlace && ::rename(named_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error) Fail(error);  // the destructor removes a temporary name
+  named_.clear();
+}
+
+void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
+  OutputFile file(path);
+  if (!file.Write(bytes)) file.Fail(file.WriteError());
+  file.Commit();
 }
 
 }  // namespace ambrell

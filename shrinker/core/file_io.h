@@ -13,11 +13,37 @@ std::string SystemErrorText(int errorNumber);
 // The whole file; throws "Cannot open file "…". <reason>" when it cannot be read.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-// Replaces the file at `path` with `bytes` as one step: the bytes go to a temporary file in
-// the same folder, are flushed and then renamed over the path. A symbolic link is written
-// through to its target and the replaced file keeps its permission bits. On failure the
-// earlier file is untouched, no temporary file stays, and "Cannot create file "…". <reason>"
-// is thrown.
+// A file that is to replace the one at `path` once it is complete. It is written unnamed
+// in the same folder, so nothing of it can be seen before Commit, and it is gone without
+// a trace when never committed. A symbolic link is written through to its target, and the
+// replaced file keeps its permission bits. Every failure throws
+// "Cannot create file "…". <reason>" and leaves the earlier file untouched.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path);
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  ~OutputFile();
+
+  // Appends the bytes; after a failure nothing more is written and the error is kept.
+  bool Write(std::span<const uint8_t> bytes);
+  int WriteError() const { return writeError_; }
+  [[noreturn]] void Fail(int errorNumber) const;
+
+  // Flushes the file to the disk and puts it in place of the earlier one in one step.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::string path_;    // as given, for the error texts
+  std::string target_;  // the file to replace, links followed
+  std::string named_;   // a temporary name the file has, if any
+  int fd_ = -1;
+  int writeError_ = 0;
+};
+
+// Replaces the file at `path` with `bytes` as one step, through an OutputFile.
 void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace ambrell

@@ -35,9 +35,22 @@ void StartBuffer(j_compress_ptr codec) {
   destination.manager.free_in_buffer = destination.bytes.size();
 }
 
+// Hands the filled part of the buffer to the file; a failed write ends the encoding, and
+// the file keeps the reason.
+void Drain(j_compress_ptr codec, size_t filled) {
+  auto& destination = DestinationOf(codec);
+  if (!destination.file->Write({destination.bytes.data(), filled})) ERREXIT(codec, JERR_FILE_WRITE);
+  destination.manager.next_output_byte = destination.bytes.data();
+  destination.manager.free_in_buffer = destination.bytes.size();
+}
+
 boolean GrowBuffer(j_compress_ptr codec) {
   auto& destination = DestinationOf(codec);
   const size_t used = destination.bytes.size();
+  if (destination.file) {
+    Drain(codec, used);
+    return TRUE;
+  }
   if (!TryGrow(destination.bytes)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 0);
   destination.manager.next_output_byte = destination.bytes.data() + used;
   destination.manager.free_in_buffer = destination.bytes.size() - used;
@@ -46,12 +59,18 @@ boolean GrowBuffer(j_compress_ptr codec) {
 
 void TrimBuffer(j_compress_ptr codec) {
   auto& destination = DestinationOf(codec);
-  destination.bytes.resize(destination.bytes.size() - destination.manager.free_in_buffer);
+  const size_t used = destination.bytes.size() - destination.manager.free_in_buffer;
+  if (destination.file) {
+    Drain(codec, used);
+    destination.bytes.clear();
+  } else {
+    destination.bytes.resize(used);
+  }
 }
 
 }  // namespace
 
-JpegEncoder::JpegEncoder(PictureSize size) {
+JpegEncoder::JpegEncoder(PictureSize size, OutputFile* file) {
   codec_.err = &trap_.manager;
   try {
     Guarded(trap_, [&] { jpeg_create_compress(&codec_); });
@@ -59,9 +78,10 @@ JpegEncoder::JpegEncoder(PictureSize size) {
     destination_.manager.empty_output_buffer = GrowBuffer;
     destination_.manager.term_destination = TrimBuffer;
     codec_.dest = &destination_.manager;
+    destination_.file = file;
     // At quality 100 a picture rarely takes more than its 4:2:0 samples, 1.5 bytes a pixel;
     // beyond the cap the buffer grows as it fills.
-    destination_.bytes.reserve(std::min(size_t(size.width) * size.height * 3 / 2, kMostReserved) + kChunk);
+    if (!file) destination_.bytes.reserve(std::min(size_t(size.width) * size.height * 3 / 2, kMostReserved) + kChunk);
     codec_.image_width = static_cast<JDIMENSION>(size.width);
     codec_.image_height = static_cast<JDIMENSION>(size.height);
     codec_.input_components = 3;
@@ -80,13 +100,25 @@ JpegEncoder::JpegEncoder(PictureSize size) {
 
 JpegEncoder::~JpegEncoder() { jpeg_destroy_compress(&codec_); }
 
+// One libjpeg call; when it failed because the file could not be written, the file's
+// error is what the caller gets.
+template <class Call>
+void JpegEncoder::Run(Call&& call) {
+  try {
+    Guarded(trap_, call);
+  } catch (const JpegError&) {
+    if (destination_.file && destination_.file->WriteError()) destination_.file->Fail(destination_.file->WriteError());
+    throw;
+  }
+}
+
 void JpegEncoder::WriteRow(const uint8_t* rgb) {
   JSAMPROW row = const_cast<uint8_t*>(rgb);
-  Guarded(trap_, [&] { jpeg_write_scanlines(&codec_, &row, 1); });
+  Run([&] { jpeg_write_scanlines(&codec_, &row, 1); });
 }
 
 std::vector<uint8_t> JpegEncoder::Finish() {
-  Guarded(trap_, [&] { jpeg_finish_compress(&codec_); });
+  Run([&] { jpeg_finish_compress(&codec_); });
   return std::move(destination_.bytes);
 }
 

@@ -38,7 +38,7 @@ std::vector<long> ReadAfter(const std::vector<PathPair>& jobs) {
 
 struct Outcome {
   bool done = false;
-  std::optional<std::vector<uint8_t>> shrunk;  // nothing: refused
+  std::optional<OutputFile> shrunk;  // nothing: refused
   std::exception_ptr error;
 };
 
@@ -61,7 +61,7 @@ class Batch {
       }
       Outcome outcome;
       try {
-        outcome.shrunk = ShrinkJpeg(ReadWholeFile(jobs_[j].source), settings_);
+        outcome.shrunk = ShrinkJpegToFile(ReadWholeFile(jobs_[j].source), settings_, jobs_[j].output);
       } catch (...) {
         outcome.error = std::current_exception();
       }

@@ -52,18 +52,21 @@ Bitmap24 DecodeInto(JpegDecoder& decoder, const SamplingPlan& plan, PictureSize 
   return bitmap;
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings) {
+// Shrinks into what `openOutput` gives once the picture is known to be shrunk: a file, or
+// nullptr for memory. The encoded bytes (none when they went into a file), or nothing when
+// the picture is refused.
+std::optional<std::vector<uint8_t>> Shrink(std::vector<uint8_t> source, const ShrinkSettings& settings,
+                                           const std::function<OutputFile*()>& openOutput) {
   if (source.empty()) return std::nullopt;
   JpegDecoder decoder(source);
   decoder.ReadHeader();
   const std::optional<PictureSize> target = PlanShrink(decoder.orientation().Upright(decoder.storedSize()), settings);
   if (!target) return std::nullopt;
 
+  OutputFile* const file = openOutput();
   const SamplingPlan plan = PlanSampling(decoder.storedSize(), decoder.orientation(), *target);
   if (plan.linesInStoredOrder) {
-    EncodingThread encoder(*target);
+    EncodingThread encoder(*target, file);
     const auto releaseSource = [&] {
       if (decoder.HoldsAllInput()) std::vector<uint8_t>().swap(source);
     };
@@ -72,23 +75,37 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, cons
     return encoder.Finish();
   }
   const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);
-  JpegEncoder encoder(*target);
+  JpegEncoder encoder(*target, file);
   for (int32_t y = 0; y < bitmap.height; ++y) encoder.WriteRow(bitmap.Row(y));
   return encoder.Finish();
 }
 
-void CommitShrunk(const PathPair& paths, const std::optional<std::vector<uint8_t>>& shrunk, ProcessingLog& log) {
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings) {
+  return Shrink(std::move(source), settings, [] { return nullptr; });
+}
+
+std::optional<OutputFile> ShrinkJpegToFile(std::vector<uint8_t> source, const ShrinkSettings& settings,
+                                           const std::string& outputPath) {
+  std::optional<OutputFile> output;
+  if (!Shrink(std::move(source), settings, [&] { return &output.emplace(outputPath); })) return std::nullopt;
+  return output;
+}
+
+void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, ProcessingLog& log) {
   if (!shrunk) {
     log.Append(RefusedLine(paths.source));
     return;
   }
-  ReplaceFile(paths.output, *shrunk);
+  shrunk->Commit();
   log.Append(WrittenLine(paths.output));
 }
 
 void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
                    ProcessingLog& log) {
-  CommitShrunk({sourcePath, outputPath}, ShrinkJpeg(ReadWholeFile(sourcePath), settings), log);
+  std::optional<OutputFile> shrunk = ShrinkJpegToFile(ReadWholeFile(sourcePath), settings, outputPath);
+  CommitShrunk({sourcePath, outputPath}, shrunk, log);
 }
 
 Bitmap24 DecodeUpright(std::span<const uint8_t> source) {

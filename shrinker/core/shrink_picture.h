@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "file_io.h"
 #include "output_naming.h"
 #include "processing_log.h"
 #include "shrink_settings.h"
@@ -20,8 +21,15 @@ namespace ambrell {
 // the decoder holds all of it (a progressive picture), to keep the peak memory down.
 std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings);
 
-// Writes a shrunk picture to `paths.output` and logs it, or logs the refusal of `paths.source`.
-void CommitShrunk(const PathPair& paths, const std::optional<std::vector<uint8_t>>& shrunk, ProcessingLog& log);
+// The same, the encoded picture going straight into an OutputFile for `outputPath`, made
+// only once the picture is known to be shrunk: that file, not yet committed, or nothing
+// when the picture is refused.
+std::optional<OutputFile> ShrinkJpegToFile(std::vector<uint8_t> source, const ShrinkSettings& settings,
+                                           const std::string& outputPath);
+
+// Puts a shrunk picture in place of `paths.output` and logs it, or logs the refusal of
+// `paths.source`.
+void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, ProcessingLog& log);
 
 // Reads the source, shrinks it, replaces the output and appends the log line.
 void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
