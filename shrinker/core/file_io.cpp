@@ -31,12 +31,6 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  // Closes now, for the errors that only close reports.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
  private:
   int fd_;
@@ -199,12 +193,6 @@ void OutputFile::Commit() {
   if (!error && !inPlace && ::rename(named_.c_str(), target_.c_str()) != 0) error = errno;
   if (error) Fail(error);  // the destructor removes a temporary name
   named_.clear();
-}
-
-void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
-  OutputFile file(path);
-  if (!file.Write(bytes)) file.Fail(file.WriteError());
-  file.Commit();
 }
 
 }  // namespace ambrell

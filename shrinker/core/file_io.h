@@ -43,7 +43,4 @@ class OutputFile {
   int writeError_ = 0;
 };
 
-// Replaces the file at `path` with `bytes` as one step, through an OutputFile.
-void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
-
 }  // namespace ambrell

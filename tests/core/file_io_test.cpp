@@ -25,7 +25,14 @@ TEST(SystemErrorText, IsEnglishWhateverTheLocale) {
   std::setlocale(LC_ALL, "C");
 }
 
-TEST(ReplaceFile, AFailedWriteLeavesTheEarlierFileWhole) {
+// Writes the bytes through an OutputFile and puts it in place, as the shrinking does.
+void Replace(const std::string& path, std::span<const uint8_t> bytes) {
+  OutputFile file(path);
+  if (!file.Write(bytes)) file.Fail(file.WriteError());
+  file.Commit();
+}
+
+TEST(OutputFile, AFailedWriteLeavesTheEarlierFileWhole) {
   TemporaryFolder folder;
   const std::string path = (folder / "out.jpg").string();
   const std::vector<uint8_t> earlier(1000, 7);
@@ -40,7 +47,7 @@ TEST(ReplaceFile, AFailedWriteLeavesTheEarlierFileWhole) {
     const rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      ReplaceFile(path, larger);
+      Replace(path, larger);
     } catch (const std::exception& error) {
       _exit(std::string(error.what()) == "Cannot create file \"" + path + "\". File too large" ? 3 : 4);
     }
@@ -53,7 +60,7 @@ TEST(ReplaceFile, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(ReadBytes(path), earlier);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.jpg"});
 
-  ReplaceFile(path, larger);
+  Replace(path, larger);
   EXPECT_EQ(ReadBytes(path), larger);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.jpg"});
 }
