@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
@@ -63,6 +64,7 @@ ShellTreeView::ShellTreeView(ShellNames names, QWidget* parent) : QTreeWidget(pa
     ShowOpenIcon(current, true);
     Changed();
   });
+  connect(this, &QTreeWidget::itemCollapsed, this, &ShellTreeView::SelectIfItHidesTheSelection);
   connect(this, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* item) { Guarded([&] { RenameOnDisk(item); }); });
 }
@@ -169,6 +171,24 @@ void ShellTreeView::RenameOnDisk(QTreeWidgetItem* item) {
     item->setExpanded(false);
   }
   if (item == currentItem()) Changed();
+}
+
+void ShellTreeView::SelectIfItHidesTheSelection(QTreeWidgetItem* collapsed) {
+  for (QTreeWidgetItem* item = currentItem(); item; item = item->parent()) {
+    if (item->parent() == collapsed) {
+      setCurrentItem(collapsed);
+      return;
+    }
+  }
+}
+
+// The right button only opens the menu: the selection stays where it is.
+void ShellTreeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeWidget::mousePressEvent(event);
 }
 
 void ShellTreeView::contextMenuEvent(QContextMenuEvent* event) {

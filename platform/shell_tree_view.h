@@ -16,7 +16,8 @@ struct ShellNames {
 // mounted volumes), the home folder, the recycle bin, then the desktop's own folders.
 // Folders only, hidden ones left out, read when first expanded, ordered naturally.
 // A folder renamed in place is renamed on disk; right-click offers opening it in the
-// desktop's file manager and renaming it, without moving the selection.
+// desktop's file manager and renaming it, without moving the selection. Collapsing a
+// branch that holds the selection selects the collapsed folder.
 class ShellTreeView : public QTreeWidget {
  public:
   explicit ShellTreeView(ShellNames names, QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ class ShellTreeView : public QTreeWidget {
   static QString DesktopFolder();
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -43,6 +45,7 @@ class ShellTreeView : public QTreeWidget {
   void ReadChildren(QTreeWidgetItem* item);
   void ShowOpenIcon(QTreeWidgetItem* item, bool open);
   void RenameOnDisk(QTreeWidgetItem* item);
+  void SelectIfItHidesTheSelection(QTreeWidgetItem* collapsed);
   void Changed();
 
   ShellNames names_;

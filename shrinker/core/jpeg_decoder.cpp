@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kGreyLevels = 236;
 constexpr int kApp1 = JPEG_APP0 + 1;
-constexpr uint8_t kMidGrey = 128;
 // Memory for whole-image buffers (progressive pictures): some hundred times the data,
 // never less than enough for pictures far larger than cameras make.
 constexpr long kBufferBytesPerDataByte = 512;
@@ -88,29 +87,32 @@ bool JpegDecoder::HoldsAllInput() {
 }
 
 void JpegDecoder::ReadRow(uint8_t* rgb) {
-  if (greyFrom_ && rowsRead_ >= greyFrom_) {
-    if (rgb) std::fill(rgb, rgb + size_t(codec_.output_width) * 3, kMidGrey);
+  const size_t bytes = size_t(codec_.output_width) * 3;
+  if (flatFrom_ && rowsRead_ >= flatFrom_) {
+    if (rgb) std::copy(flatRow_.begin(), flatRow_.end(), rgb);
   } else {
     if (!rgb) {
-      passedOver_.resize(size_t(codec_.output_width) * 3);
+      passedOver_.resize(bytes);
       rgb = passedOver_.data();
     }
     JSAMPROW row = conversion_ == Conversion::None ? rgb : scratch_.data();
     Guarded(trap_, [&] { jpeg_read_scanlines(&codec_, &row, 1); });
     ConvertRow(rgb);
-    NoteWhereTheGreyStarts();
+    NoteWhereTheFlatRowsStart();
+    if (flatFrom_ && rowsRead_ + 1 == flatFrom_) flatRow_.assign(rgb, rgb + bytes);
   }
   ++rowsRead_;
 }
 
 // Once the entropy decoder has met the end of the picture (its EOI marker, or the one
-// libjpeg puts where the data runs out), it decodes empty blocks, which come out as flat
-// mid-grey; dithered grey levels do not, and several scans mix data from all over.
-void JpegDecoder::NoteWhereTheGreyStarts() {
-  if (greyFrom_ || codec_.unread_marker != JPEG_EOI || conversion_ == Conversion::GreyLevels ||
+// libjpeg puts where the data runs out), it decodes empty blocks, so that every later row
+// comes out as the same flat colour: the last row decoded before flatFrom_. Dithered grey
+// levels are not flat, and several scans mix data from all over.
+void JpegDecoder::NoteWhereTheFlatRowsStart() {
+  if (flatFrom_ || codec_.unread_marker != JPEG_EOI || conversion_ == Conversion::GreyLevels ||
       jpeg_has_multiple_scans(&codec_))
     return;
-  greyFrom_ = codec_.output_scanline + kInfluencedImcuRows * codec_.max_v_samp_factor * DCTSIZE;
+  flatFrom_ = codec_.output_scanline + kInfluencedImcuRows * codec_.max_v_samp_factor * DCTSIZE;
 }
 
 void JpegDecoder::ConvertRow(uint8_t* rgb) const {
@@ -134,7 +136,7 @@ void JpegDecoder::ConvertRow(uint8_t* rgb) const {
 
 void JpegDecoder::Finish() {
   if (codec_.output_scanline < codec_.output_height) {
-    jpeg_abort_decompress(&codec_);  // the grey rows were made here
+    jpeg_abort_decompress(&codec_);  // the flat rows were made here
     return;
   }
   Guarded(trap_, [&] { jpeg_finish_decompress(&codec_); });

@@ -32,21 +32,22 @@ class JpegDecoder {
   // the data it was made from is no longer needed. It then reads no more input.
   bool HoldsAllInput();
   // Decodes the next stored row into `rgb`, three bytes for each of the stored width's
-  // pixels. With `rgb` null the row is passed over, at no cost once the rows are grey.
+  // pixels. With `rgb` null the row is passed over, at no cost once the rows are flat.
   void ReadRow(uint8_t* rgb);
   void Finish();
 
  private:
   enum class Conversion { None, GreyLevels, Cmyk };
   void ConvertRow(uint8_t* rgb) const;
-  void NoteWhereTheGreyStarts();
+  void NoteWhereTheFlatRowsStart();
 
   JpegErrorTrap trap_;
   jpeg_decompress_struct codec_{};
   size_t dataSize_;
-  // Once the data has ended, every row from this one on is flat mid-grey and is made
+  // Once the data has ended, every row from this one on is a copy of flatRow_, made
   // without decoding, which keeps a huge claimed size with little data from taking ages.
-  JDIMENSION greyFrom_ = 0;
+  JDIMENSION flatFrom_ = 0;
+  std::vector<uint8_t> flatRow_;
   JDIMENSION rowsRead_ = 0;
   Orientation orientation_;
   Conversion conversion_ = Conversion::None;

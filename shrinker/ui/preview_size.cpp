@@ -9,7 +9,8 @@ PreviewSize PlanPreview(PictureSize picture, PictureSize box) {
   const int32_t boxWidth = std::max(box.width, 1), boxHeight = std::max(box.height, 1);
   const int32_t factor =
       std::max(picture.width < picture.height ? picture.height / boxHeight : picture.width / boxWidth, 1);
-  return {true, factor, {picture.width / factor, picture.height / factor}};
+  // A side shorter than the factor would vanish; it keeps one pixel.
+  return {true, factor, {std::max(picture.width / factor, 1), std::max(picture.height / factor, 1)}};
 }
 
 }  // namespace ambrell

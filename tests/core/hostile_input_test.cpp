@@ -40,11 +40,13 @@ TEST(TruncatedPicture, DecodesExactlyAsLibjpegDoes) {
   const std::vector<uint8_t> tall = MakeJpeg({.width = 320, .height = 2000});
   const std::vector<uint8_t> restarts = MakeJpeg({.width = 320, .height = 2000, .restartRows = 3});
   const std::vector<uint8_t> photo = ReadBytes(CorpusFile("testorig.jpg"));
+  const std::vector<uint8_t> cmyk = MakeJpeg({.width = 200, .height = 900, .space = JCS_CMYK});
+  const std::vector<uint8_t> ycck = MakeJpeg({.width = 200, .height = 900, .space = JCS_YCCK});
   const struct {
     const std::vector<uint8_t>& picture;
     double kept;
-  } cases[] = {{tall, 0.05},    {tall, 0.3},     {tall, 0.8},   {tall, 0.995},
-               {restarts, 0.2}, {restarts, 0.6}, {photo, 0.33}, {photo, 0.7}};
+  } cases[] = {{tall, 0.05}, {tall, 0.3}, {tall, 0.8}, {tall, 0.995}, {restarts, 0.2}, {restarts, 0.6}, {photo, 0.33},
+               {photo, 0.7}, {cmyk, 0.1}, {cmyk, 0.5}, {cmyk, 0.97},  {ycck, 0.1},     {ycck, 0.5},     {ycck, 0.97}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> truncated(c.picture.begin(), c.picture.begin() + long(c.picture.size() * c.kept));
     const Bitmap24 ours = DecodeUpright(truncated);

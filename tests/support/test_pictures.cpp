@@ -52,8 +52,10 @@ std::vector<uint8_t> ExifWithOrientation(int orientation) {
 }  // namespace
 
 std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted) {
-  const int components = wanted.space == JCS_GRAYSCALE ? 1 : wanted.space == JCS_CMYK ? 4 : 3;
-  Compressor c(wanted.width, wanted.height, components, wanted.space);
+  const bool inks = wanted.space == JCS_CMYK || wanted.space == JCS_YCCK;
+  const int components = wanted.space == JCS_GRAYSCALE ? 1 : inks ? 4 : 3;
+  Compressor c(wanted.width, wanted.height, components, inks ? JCS_CMYK : wanted.space);
+  if (wanted.space == JCS_YCCK) jpeg_set_colorspace(&c.codec, JCS_YCCK);
   if (wanted.progressive) jpeg_simple_progression(&c.codec);
   c.codec.restart_in_rows = wanted.restartRows;
   jpeg_start_compress(&c.codec, TRUE);

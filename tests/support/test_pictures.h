@@ -15,7 +15,7 @@ namespace testing_support {
 struct PictureSpec {
   int width = 64;
   int height = 48;
-  J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+  J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE, JCS_CMYK or JCS_YCCK (CMYK coded as YCCK)
   int exifOrientation = 0;        // 0: no EXIF segment
   bool withComment = false;
   bool progressive = false;

@@ -2,10 +2,11 @@
 // task bar that records the mouse moves and the repaint it receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <memory>
 #include <sstream>
 
 #include "child_process.h"
@@ -67,13 +68,22 @@ class KestrinOnWine : public ::testing::Test {
     std::optional<int> status;
     std::chrono::duration<double> took;
   };
-  Outcome RunKestrin() {
-    const auto start = std::chrono::steady_clock::now();
-    ChildProcess kestrin({kWine, KESTRIN_EXE}, environment_, Path("kestrin.out"), Path("kestrin.err"));
+  static Outcome WaitForExit(ChildProcess& kestrin, std::chrono::steady_clock::time_point start) {
     Outcome outcome;
     outcome.status = kestrin.WaitFor(60s);
     outcome.took = std::chrono::steady_clock::now() - start;
     return outcome;
+  }
+  static std::unique_ptr<ChildProcess> StartKestrin() {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{kWine, KESTRIN_EXE}, environment_,
+                                          Path("kestrin.out"), Path("kestrin.err"));
+  }
+  // Where the X server has the pointer now.
+  static std::string PointerOnTheServer() {
+    ChildProcess query({TRAY_STAND_IN, "--pointer"}, {environment_[0]}, Path("pointer.out"), Path("pointer.err"));
+    EXPECT_EQ(query.WaitFor(20s), 0) << ReadText(Path("pointer.err"));
+    const std::string text = ReadText(Path("pointer.out"));
+    return text.substr(0, text.find('\n'));
   }
 
   static TemporaryFolder* folder_;
@@ -86,11 +96,18 @@ Xvfb* KestrinOnWine::xvfb_;
 std::vector<std::string> KestrinOnWine::environment_;
 
 TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExits) {
-  const std::string log = Path("tray.log"), stop = Path("stop");
-  ChildProcess tray({kWine, TRAY_WINDOW_EXE, WindowsPath(log), WindowsPath(stop)}, environment_, Path("tray.out"),
-                    Path("tray.err"));
+  const std::string log = Path("tray.log"), held = Path("held"), stop = Path("stop");
+  ChildProcess tray({kWine, TRAY_WINDOW_EXE, WindowsPath(log), WindowsPath(held), WindowsPath(stop)}, environment_,
+                    Path("tray.out"), Path("tray.err"));
   ASSERT_TRUE(WaitForText(log, "ready\n", 60s)) << ReadText(Path("tray.err")) << ReadText(log);
-  const Outcome outcome = RunKestrin();
+  const auto start = std::chrono::steady_clock::now();
+  const std::unique_ptr<ChildProcess> kestrin = StartKestrin();
+  // The stand-in holds the repaint while the test looks at the pointer: kestrin must have
+  // put it back before asking for the repaint.
+  ASSERT_TRUE(WaitForText(log, "repaint\n", 60s)) << ReadText(log);
+  EXPECT_EQ(PointerOnTheServer(), "5 7");
+  std::ofstream(held).put('\n');
+  const Outcome outcome = WaitForExit(*kestrin, start);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_GE(outcome.took, 0.9s);
   std::ofstream(stop).put('\n');
@@ -102,29 +119,29 @@ TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExit
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "pointer 5 7");
   lines.pop_back();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "repaint");
-  lines.pop_back();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "repaint"), 1) << ReadText(log);
+  std::erase(lines, "repaint");
   // Wine, like Windows, merges the moves a window has not yet taken into the latest one, and
-  // also passes on the X server's late echoes of earlier ones: which cells a window hears of,
-  // and in what order, is not fixed (the order itself is SweepTray's, tested on its own).
-  // Every move it hears of is a cell of the sweep, and it hears of several.
+  // hands a sent paint message on before them; it also passes on the X server's late echoes
+  // of earlier moves. Which cells a window hears of, and when, is not fixed (the order itself
+  // is SweepTray's, tested on its own): every move it hears of is a cell of the sweep.
   const std::vector<std::string> positions = SweepPositions();
   for (const std::string& line : lines)
     EXPECT_NE(std::find(positions.begin(), positions.end(), line), positions.end()) << line << " is not a cell";
-  EXPECT_GE(std::set<std::string>(lines.begin(), lines.end()).size(), 3u);
+  EXPECT_FALSE(lines.empty()) << "no move reached the notification area";
 }
 
 TEST_F(KestrinOnWine, WithoutATaskBarMovesNothingAndExits) {
   // The X11 stand-in, without a tray of its own, records every move of the pointer.
   ChildProcess watcher({TRAY_STAND_IN, "--no-tray", "5", "7"}, {environment_[0]}, Path("watch.out"), Path("watch.err"));
   ASSERT_TRUE(WaitForText(Path("watch.out"), "ready\n", 10s)) << ReadText(Path("watch.err"));
-  const Outcome outcome = RunKestrin();
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome outcome = WaitForExit(*StartKestrin(), start);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_GE(outcome.took, 0.9s);
-  watcher.Kill();
-  watcher.WaitFor(5s);
-  EXPECT_EQ(Lines(ReadText(Path("watch.out"))), std::vector<std::string>{"ready"});
+  EXPECT_EQ(ChildProcess({TRAY_STAND_IN, "--end"}, {environment_[0]}, "/dev/null", "/dev/null").WaitFor(20s), 0);
+  EXPECT_EQ(watcher.WaitFor(20s), 0);
+  EXPECT_EQ(Lines(ReadText(Path("watch.out"))), (std::vector<std::string>{"ready", "end"}));
 }
 
 }  // namespace

@@ -54,14 +54,17 @@ class KestrinOnX11 : public ::testing::Test {
     return outcome;
   }
 
-  // What the stand-in saw after kestrin ended, once the server has passed everything on.
+  // What the stand-in saw up to now: it is told to end, and has seen everything that
+  // happened before once it says so.
   std::vector<std::string> TrayLines() {
-    tray_->Kill();
-    tray_->WaitFor(5s);
+    EXPECT_EQ(ChildProcess({TRAY_STAND_IN, "--end"}, {display_}, "/dev/null", "/dev/null").WaitFor(20s), 0);
+    EXPECT_EQ(tray_->WaitFor(20s), 0);
     std::vector<std::string> lines;
     std::istringstream text(ReadText(Path("tray.out")));
     for (std::string line; std::getline(text, line);)
       if (line != "ready") lines.push_back(line);
+    EXPECT_FALSE(lines.empty() || lines.back() != "end") << "the stand-in did not end";
+    if (!lines.empty()) lines.pop_back();
     return lines;
   }
 

@@ -5,10 +5,16 @@
 // Maps a panel at (100, 900), 800 by 48, holding the tray window at (600, 4), 100 by 40
 // (so the tray's root rectangle is 700,904 to 800,944), owns _NET_SYSTEM_TRAY_S<screen>
 // with the tray window unless --no-tray, puts the pointer at POINTER_X, POINTER_Y and
-// prints "ready". Then it prints one line for each event it sees, until it is killed:
+// prints "ready". Then it prints one line for each event it sees:
 //   move X Y       the pointer moved to X, Y (root coordinates)
 //   expose         the tray window was told to repaint
 //   map TITLE      another client mapped a top-level window
+//   end            `tray_stand_in --end` ran; the stand-in exits
+// The X server hands on events in the order it made them, so everything that happened
+// before `--end` ran is printed before "end".
+//
+//   tray_stand_in --end        makes a running stand-in print "end" and exit
+//   tray_stand_in --pointer    prints "X Y", where the pointer is now
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -19,6 +25,7 @@
 namespace {
 
 xcb_connection_t* connection;
+int screenNumber = 0;
 
 xcb_atom_t Atom(const char* name) {
   xcb_intern_atom_reply_t* reply =
@@ -39,6 +46,33 @@ std::string Title(xcb_window_t window) {
   return title;
 }
 
+const xcb_screen_t* Connect() {
+  connection = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(connection)) exit(3);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
+  return screens.data;
+}
+
+int PrintPointer() {
+  const xcb_screen_t* screen = Connect();
+  xcb_query_pointer_reply_t* pointer =
+      xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+  if (!pointer) return 3;
+  printf("%d %d\n", pointer->root_x, pointer->root_y);
+  free(pointer);
+  return 0;
+}
+
+int MarkTheEnd() {
+  const xcb_screen_t* screen = Connect();
+  const uint8_t value = 1;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, Atom("TRAY_STAND_IN_END"), XCB_ATOM_CARDINAL, 8,
+                      1, &value);
+  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  return 0;
+}
+
 xcb_window_t MakeWindow(xcb_window_t parent, int16_t x, int16_t y, uint16_t width, uint16_t height, uint32_t events,
                         const xcb_screen_t* screen) {
   const xcb_window_t window = xcb_generate_id(connection);
@@ -53,6 +87,8 @@ xcb_window_t MakeWindow(xcb_window_t parent, int16_t x, int16_t y, uint16_t widt
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && !strcmp(argv[1], "--pointer")) return PrintPointer();
+  if (argc == 2 && !strcmp(argv[1], "--end")) return MarkTheEnd();
   bool tray = true;
   int iconSize = -1;
   int arg = 1;
@@ -65,14 +101,10 @@ int main(int argc, char** argv) {
   if (argc - arg != 2) return 2;
   const int pointerX = atoi(argv[arg]), pointerY = atoi(argv[arg + 1]);
 
-  int screenNumber = 0;
-  connection = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(connection)) return 3;
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-  for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
-  const xcb_screen_t* screen = screens.data;
-
-  const uint32_t rootEvents[] = {XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+  const xcb_screen_t* screen = Connect();
+  const xcb_atom_t end = Atom("TRAY_STAND_IN_END");
+  const uint32_t rootEvents[] = {XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, rootEvents);
   const xcb_window_t panel = MakeWindow(screen->root, 100, 900, 800, 48, XCB_EVENT_MASK_POINTER_MOTION, screen);
   const xcb_window_t trayWindow =
@@ -111,6 +143,9 @@ int main(int argc, char** argv) {
     } else if (type == XCB_MAP_NOTIFY) {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (map->window != panel) printf("map %s\n", Title(map->window).c_str());
+    } else if (type == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == end) {
+      printf("end\n");
+      return 0;
     }
     fflush(stdout);
     free(event);

@@ -1,8 +1,11 @@
-// ambrell-shrink --overwrite killed at random moments: every picture stays whole.
+// ambrell-shrink --overwrite killed at moments spread over its work: every picture stays whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <random>
-#include <thread>
+#include <algorithm>
 
 #include "child_process.h"
 #include "shrink_picture.h"
@@ -18,8 +21,40 @@ using testing_support::ReadBytes;
 using testing_support::TemporaryFolder;
 using testing_support::WriteBytes;
 
-constexpr int kRepetitions = 60;
+constexpr int kRounds = 7;
 constexpr int kPictures = 8;
+
+// Reads lines from a FIFO as they are written, so that the test can act on each at once.
+class LineReader {
+ public:
+  explicit LineReader(const fs::path& fifo) {
+    ::mkfifo(fifo.c_str(), 0600);
+    // Opened before the writer, without waiting for it; then reads wait for the writer.
+    fd_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::fcntl(fd_, F_SETFL, 0);
+  }
+  ~LineReader() { ::close(fd_); }
+
+  // Waits for the next line; false at the end of the output or after a generous time.
+  bool NextLine() {
+    for (;;) {
+      if (const size_t end = buffered_.find('\n'); end != std::string::npos) {
+        buffered_.erase(0, end + 1);
+        return true;
+      }
+      pollfd readable{fd_, POLLIN, 0};
+      if (::poll(&readable, 1, 60'000) != 1) return false;
+      char bytes[4096];
+      const ssize_t got = ::read(fd_, bytes, sizeof bytes);
+      if (got <= 0) return false;
+      buffered_.append(bytes, size_t(got));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string buffered_;
+};
 
 TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
   std::vector<std::vector<uint8_t>> originals, shrunk;
@@ -27,60 +62,49 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
     originals.push_back(MakeJpeg({.width = 900 + 8 * i, .height = 600}));
     shrunk.push_back(*ShrinkJpeg(originals.back(), {ShrinkMode::Percent, 50, 0, 0}));
   }
-  std::mt19937 random(20261215);
-  std::chrono::microseconds wholeRun{0};
-  int killedMidway = 0;
-  // The first run goes to its end and sets the span the later kills fall in; the span
-  // follows the machine's pace, so that most kills land while pictures are being written.
-  for (int repetition = 0; repetition <= kRepetitions; ++repetition) {
-    TemporaryFolder folder;
-    std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
-    for (int i = 0; i < kPictures; ++i) {
-      const fs::path picture = folder / ("p" + std::to_string(i) + ".jpg");
-      WriteBytes(picture, originals[i]);
-      arguments.push_back(picture.string());
-    }
-    {
-      const auto start = std::chrono::steady_clock::now();
-      ChildProcess shrink(arguments, {}, "/dev/null", "/dev/null");
-      if (repetition == 0) {
-        ASSERT_EQ(shrink.WaitFor(std::chrono::seconds(30)), 0);
-        wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-      } else {
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<long>(0, wholeRun.count())(random)));
-        shrink.Kill();
-        shrink.WaitFor(std::chrono::seconds(10));
+  // Each round kills the program once before its first line, once after each of its lines
+  // (each line says a picture was written; the others are still being decoded, encoded or
+  // put in place) and once after its last.
+  for (int round = 0; round < kRounds; ++round) {
+    for (int linesSeen = 0; linesSeen <= kPictures; ++linesSeen) {
+      const std::string where = "after line " + std::to_string(linesSeen) + ", round " + std::to_string(round);
+      TemporaryFolder folder;
+      std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
+      for (int i = 0; i < kPictures; ++i) {
+        const fs::path picture = folder / ("p" + std::to_string(i) + ".jpg");
+        WriteBytes(picture, originals[i]);
+        arguments.push_back(picture.string());
       }
+      const fs::path output = folder.path().parent_path() / (folder.path().filename().string() + ".out");
+      {
+        LineReader lines(output);
+        ChildProcess shrink(arguments, {}, output, "/dev/null");
+        for (int line = 0; line < linesSeen; ++line) ASSERT_TRUE(lines.NextLine()) << where;
+        shrink.Kill();
+        shrink.WaitFor(std::chrono::seconds(30));
+      }
+      fs::remove(output);
+      int replaced = 0;
+      for (int i = 0; i < kPictures; ++i) {
+        const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
+        ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", " << where;
+        replaced += bytes == shrunk[i];
+      }
+      // A picture's line is printed once it is in place.
+      EXPECT_GE(replaced, linesSeen) << where;
+      // Replacing a file needs a temporary name between linking the finished copy in and
+      // renaming it over the original; a kill in those few system calls leaves that name,
+      // holding a whole copy. Anything else left over would be a fault.
+      size_t leftOver = 0;
+      for (const std::string& name : folder.Names()) {
+        if (!name.starts_with(".ambrell-")) continue;
+        const auto bytes = ReadBytes(folder / name);
+        EXPECT_NE(std::find(shrunk.begin(), shrunk.end(), bytes), shrunk.end()) << name << " is not a whole copy";
+        ++leftOver;
+      }
+      EXPECT_EQ(folder.Names().size() - leftOver, size_t(kPictures)) << where;
     }
-    int replaced = 0;
-    size_t leftOver = 0;
-    for (int i = 0; i < kPictures; ++i) {
-      const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
-      ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", repetition " << repetition;
-      replaced += bytes == shrunk[i];
-    }
-    // Replacing a file needs a temporary name between linking the finished copy in and
-    // renaming it over the original; a kill in those few system calls leaves that name,
-    // holding a whole copy. Anything else left over would be a fault.
-    for (const std::string& name : folder.Names()) {
-      if (!name.starts_with(".ambrell-")) continue;
-      const auto bytes = ReadBytes(folder / name);
-      EXPECT_NE(std::find(shrunk.begin(), shrunk.end(), bytes), shrunk.end()) << name << " is not a whole copy";
-      ++leftOver;
-    }
-    EXPECT_EQ(folder.Names().size() - leftOver, size_t(kPictures)) << "repetition " << repetition;
-    if (repetition == 0) {
-      EXPECT_EQ(replaced, kPictures);
-    } else if (replaced == kPictures) {
-      wholeRun = wholeRun * 4 / 5;  // the machine runs faster now: kill sooner
-    } else if (replaced == 0) {
-      wholeRun = wholeRun * 5 / 4;
-    }
-    killedMidway += replaced > 0 && replaced < kPictures;
   }
-  // The kills must have caught the program at work, not only before or after it.
-  EXPECT_GT(killedMidway, kRepetitions / 5);
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ TEST(PlanPreview, ReducesByAWholeNumberFactorFromTheLongerSide) {
       {{200, 150}, {false, 1, {200, 150}}},   {{211, 207}, {false, 1, {211, 207}}},
       {{3000, 2000}, {true, 14, {214, 142}}}, {{1200, 1600}, {true, 7, {171, 228}}},
       {{300, 100}, {true, 1, {300, 100}}},    {{210, 209}, {true, 1, {210, 209}}},
-      {{0, 0}, {false, 1, {0, 0}}},
+      {{0, 0}, {false, 1, {0, 0}}},           {{2000, 1}, {true, 9, {222, 1}}},
+      {{3000, 10}, {true, 14, {214, 1}}},     {{1, 3000}, {true, 14, {1, 214}}},
   };
   for (const auto& c : cases) EXPECT_EQ(PlanPreview(c.picture, box), c.preview) << c.picture.width;
   EXPECT_EQ(PlanPreview({220, 230}, {211, 240}), (PreviewSize{true, 1, {220, 230}}));
-  EXPECT_EQ(PlanPreview({500, 400}, {0, 0}), (PreviewSize{true, 500, {1, 0}}));
+  EXPECT_EQ(PlanPreview({500, 400}, {0, 0}), (PreviewSize{true, 500, {1, 1}}));
 }
 
 class PreviewTest : public FormTest {
@@ -74,6 +75,13 @@ TEST_F(PreviewTest, ReducesLargePicturesAndMarksThemWithTheMakersName) {
   const int factor = 1600 / form.Image1->height();
   EXPECT_EQ(Preview().size(), QSize(1200 / factor, 1600 / factor));
   EXPECT_TRUE(HasMark(Preview(), {1200 / factor - 68, 1600 / factor - 13}));
+}
+
+TEST_F(PreviewTest, AVeryFlatPictureKeepsARowOfPixels) {
+  Place(folder / "strip.jpg", {.width = 3000, .height = 10});
+  Select(folder, "strip.jpg");
+  EXPECT_EQ(Preview().size(), QSize(214, 1));
+  EXPECT_EQ(Preview().pixelColor(100, 0), Decoded("strip.jpg").pixelColor(100 * 14 + 7, 5));
 }
 
 TEST_F(PreviewTest, TurnsCameraPicturesUpright) {

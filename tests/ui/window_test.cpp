@@ -127,6 +127,27 @@ TEST_F(FormTest, ChoosingAFolderInTheTreeListsIt) {
   EXPECT_EQ(form.FileListBox1->ListedNames(), std::vector<std::string>{"beach.jpg"});
 }
 
+TEST_F(FormTest, CollapsingABranchThatHoldsTheSelectionSelectsTheCollapsedFolder) {
+  fs::create_directories(desktop() / "Trip" / "Day 1");
+  Place(desktop() / "Trip" / "map.jpg", {});
+  Place(desktop() / "Trip" / "Day 1" / "beach.jpg", {});
+  TForm1& form = Form();
+  platform::ShellTreeView* tree = form.ShellTreeView1;
+  QTreeWidgetItem* trip = tree->findItems("Trip", Qt::MatchExactly | Qt::MatchRecursive).front();
+  tree->expandItem(trip);
+  tree->setCurrentItem(trip->child(0));
+  ASSERT_EQ(form.FileListBox1->ListedNames(), std::vector<std::string>{"beach.jpg"});
+  tree->collapseItem(trip);
+  EXPECT_EQ(tree->currentItem(), trip);
+  EXPECT_EQ(tree->SelectedFolderPath(), (desktop() / "Trip").string());
+  EXPECT_EQ(form.FileListBox1->ListedNames(), std::vector<std::string>{"map.jpg"});
+  // Collapsing a branch that does not hold the selection leaves it alone.
+  tree->expandItem(trip);
+  tree->setCurrentItem(tree->topLevelItem(0));
+  tree->collapseItem(trip);
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+}
+
 TEST_F(FormTest, APlaceWithoutAPathFailsAndTheListKeepsItsFolder) {
   Place(desktop() / "kept.jpg", {});
   TForm1& form = Form();
@@ -188,12 +209,17 @@ TEST_F(FormTest, RightClickOffersOpenAndRenameWithoutMovingTheSelection) {
     menu->setActiveAction(menu->actions().back());
     QTest::keyClick(menu, Qt::Key_Return);
   });
+  // What the window system delivers for a right click: the press, then the menu request.
   const QPoint at = tree->visualItemRect(trip).center();
+  QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
   QApplication::sendEvent(tree->viewport(), &click);
+  QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
 
   EXPECT_EQ(offered, (QStringList{texts::kOpen, texts::kRename}));
   EXPECT_EQ(tree->currentItem(), selected);
+  EXPECT_EQ(tree->SelectedFolderPath(), desktop().string());
+  EXPECT_EQ(form.FileListBox1->Folder(), desktop().string());
   // The in-place editor is open on the folder that was clicked.
   const auto* editor = tree->viewport()->findChild<QLineEdit*>();
   ASSERT_TRUE(editor);

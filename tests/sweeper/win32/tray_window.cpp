@@ -1,13 +1,15 @@
 // A stand-in for the Windows task bar, for kestrin.exe's tests under Wine.
 //
-//   tray_window.exe LOG STOP
+//   tray_window.exe LOG HELD STOP
 //
 // Creates a top-level window of class "Shell_TrayWnd" at (100, 700), 800 by 48, with a
 // child of class "TrayNotifyWnd" at (600, 4), 100 by 40 (so the notification area's screen
-// rectangle is 700,704 to 800,744), puts the pointer at (5, 7) and writes "ready" to LOG.
-// Then it writes a line for each thing it receives:
+// rectangle is 700,704 to 800,744), paints both, puts the pointer at (5, 7) and writes
+// "ready" to LOG. Then it writes a line for each thing it receives:
 //   move X Y      a WM_MOUSEMOVE, in screen coordinates
-//   repaint       the notification area was erased and painted
+//   repaint       the notification area was erased and is being painted: the paint is
+//                 held until the file HELD exists, so that the test can look at the
+//                 pointer while the program that asked for the repaint still waits for it
 // Once the file STOP exists it writes "pointer X Y", where the pointer is, and ends.
 #include <windows.h>
 
@@ -16,12 +18,23 @@
 namespace {
 
 FILE* logFile;
+const wchar_t* heldFile;
 const wchar_t* stopFile;
+bool ready = false;
 bool erased = false;
 
+bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
 void Log(const char* format, int x = 0, int y = 0) {
+  if (!ready) return;
   std::fprintf(logFile, format, x, y);
   std::fflush(logFile);
+}
+
+POINT Pointer() {
+  POINT point{};
+  GetCursorPos(&point);
+  return point;
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -41,15 +54,17 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       EndPaint(window, &paint);
       wchar_t name[32];
       GetClassNameW(window, name, 32);
-      if (erased && lstrcmpW(name, L"TrayNotifyWnd") == 0) Log("repaint\n");
+      if (ready && erased && lstrcmpW(name, L"TrayNotifyWnd") == 0) {
+        Log("repaint\n");
+        while (!Exists(heldFile)) Sleep(10);
+      }
       erased = false;
       return 0;
     }
     case WM_TIMER:
-      if (GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES) {
-        POINT point;
-        GetCursorPos(&point);
-        Log("pointer %d %d\n", point.x, point.y);
+      if (Exists(stopFile)) {
+        const POINT pointer = Pointer();
+        Log("pointer %d %d\n", pointer.x, pointer.y);
         PostQuitMessage(0);
       }
       return 0;
@@ -73,23 +88,20 @@ HWND Make(const wchar_t* className, DWORD style, int x, int y, int width, int he
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3 || !(logFile = _wfopen(argv[1], L"wb"))) return 2;
-  stopFile = argv[2];
+  if (argc != 4 || !(logFile = _wfopen(argv[1], L"wb"))) return 2;
+  heldFile = argv[2];
+  stopFile = argv[3];
   HWND taskBar = Make(L"Shell_TrayWnd", WS_POPUP | WS_VISIBLE, 100, 700, 800, 48, nullptr);
   HWND area = Make(L"TrayNotifyWnd", WS_CHILD | WS_VISIBLE, 600, 4, 100, 40, taskBar);
   if (!taskBar || !area) return 3;
-  if (FindWindowW(L"Shell_TrayWnd", nullptr) != taskBar) Log("another Shell_TrayWnd is found first\n");
+  // Paints both windows before returning, so that what the log shows later is kestrin's.
   UpdateWindow(taskBar);
   SetCursorPos(5, 7);
-  SetTimer(taskBar, 1, 50, nullptr);
-  // Let the first paint and the pointer's move go by before saying ready.
-  MSG message;
-  const DWORD settle = GetTickCount() + 500;
-  while (GetTickCount() < settle) {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(10);
-  }
+  ready = true;
+  if (FindWindowW(L"Shell_TrayWnd", nullptr) != taskBar) Log("another Shell_TrayWnd is found first\n");
   Log("ready\n");
+  SetTimer(taskBar, 1, 50, nullptr);
+  MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
 }
