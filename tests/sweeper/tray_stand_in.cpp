@@ -61,6 +61,7 @@ int PrintPointer() {
   if (!pointer) return 3;
   printf("%d %d\n", pointer->root_x, pointer->root_y);
   free(pointer);
+  xcb_disconnect(connection);
   return 0;
 }
 
@@ -70,6 +71,7 @@ int MarkTheEnd() {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, Atom("TRAY_STAND_IN_END"), XCB_ATOM_CARDINAL, 8,
                       1, &value);
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
   return 0;
 }
 
@@ -145,10 +147,13 @@ int main(int argc, char** argv) {
       if (map->window != panel) printf("map %s\n", Title(map->window).c_str());
     } else if (type == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == end) {
       printf("end\n");
-      return 0;
+      fflush(stdout);
+      free(event);
+      break;
     }
     fflush(stdout);
     free(event);
   }
+  xcb_disconnect(connection);
   return 0;
 }
