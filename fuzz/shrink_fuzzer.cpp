@@ -7,6 +7,7 @@
 
 #include "jpeg_decoder.h"
 #include "jpeg_error.h"
+#include "picture_error.h"
 #include "shrink_picture.h"
 
 namespace {
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return ambrell::PictureSize{std::min(upright.width, 211), std::min(upright.height, 207)};
     });
   } catch (const ambrell::JpegError&) {
-    // A picture libjpeg cannot decode is an expected outcome.
+    // A picture libjpeg cannot decode is an expected outcome,
+  } catch (const ambrell::PictureError&) {
+    // and so is one refused as damaged.
   }
   return 0;
 }

@@ -1,4 +1,5 @@
 // ambrell-shrink: the picture shrinker's core from a shell.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -14,13 +15,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: ambrell-shrink (--percent N | --height N | --width N | --exact WxH | --bound WxH) [--overwrite] FILE...";
+    "usage: ambrell-shrink (--percent N | --height N | --width N | --exact WxH | --bound WxH) [--overwrite] "
+    "[--memory MB] FILE...";
 constexpr int32_t kPercentLimit = 100;
 constexpr int32_t kSideLimit = 1000;
+constexpr int32_t kMostMegabytes = INT32_MAX;
 
 struct Arguments {
   ambrell::ShrinkSettings settings;
   ambrell::NamingMode naming = ambrell::NamingMode::Suffix;
+  size_t memory = ambrell::DefaultMemoryBudget();
   std::vector<std::string> files;
 };
 
@@ -70,6 +74,9 @@ Arguments ParseArguments(const std::vector<std::string_view>& words) {
       optionsEnded = true;
     } else if (word == "--overwrite") {
       arguments.naming = ambrell::NamingMode::Overwrite;
+    } else if (word == "--memory") {
+      if (++i == words.size()) throw BadArguments();
+      arguments.memory = size_t(ParseValue(words[i], kMostMegabytes)) << 20;
     } else if (word == "--percent" || word == "--height" || word == "--width" || word == "--exact" ||
                word == "--bound") {
       if (++i == words.size()) throw BadArguments();
@@ -128,7 +135,8 @@ int main(int argc, char** argv) {
   }
   StandardOutputLog log;
   try {
-    ambrell::ShrinkBatch(jobs, arguments.settings, log, ambrell::BatchThreads());
+    ambrell::MemoryBudget budget(arguments.memory);
+    ambrell::ShrinkBatch(jobs, arguments.settings, log, ambrell::BatchThreads(), budget);
   } catch (const std::exception& error) {
     std::cerr << WithFullStop(error.what()) << '\n';
     return 1;

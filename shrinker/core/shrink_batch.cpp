@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "file_io.h"
 #include "shrink_picture.h"
 
 namespace ambrell {
@@ -44,10 +43,16 @@ struct Outcome {
 
 class Batch {
  public:
-  Batch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, size_t window)
-      : jobs_(jobs), settings_(settings), readAfter_(ReadAfter(jobs)), outcomes_(jobs.size()), window_(window) {}
+  Batch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, MemoryBudget& budget, size_t window)
+      : jobs_(jobs),
+        settings_(settings),
+        budget_(budget),
+        readAfter_(ReadAfter(jobs)),
+        outcomes_(jobs.size()),
+        window_(window) {}
 
-  // A worker: takes the next job, waits until it may read its source, shrinks it in memory.
+  // A worker: takes the next job, waits until it may read its source, shrinks it into an
+  // unnamed file.
   void Work() {
     for (;;) {
       size_t j;
@@ -61,7 +66,7 @@ class Batch {
       }
       Outcome outcome;
       try {
-        outcome.shrunk = ShrinkJpegToFile(ReadWholeFile(jobs_[j].source), settings_, jobs_[j].output);
+        outcome.shrunk = ShrinkFile(jobs_[j].source, settings_, jobs_[j].output, budget_, stop_.get_token());
       } catch (...) {
         outcome.error = std::current_exception();
       }
@@ -92,15 +97,18 @@ class Batch {
     }
   }
 
+  // Every worker gives up its picture at once.
   void Stop() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    stop_.request_stop();
     changed_.notify_all();
   }
 
  private:
   const std::vector<PathPair>& jobs_;
   const ShrinkSettings& settings_;
+  MemoryBudget& budget_;
   const std::vector<long> readAfter_;
   std::vector<Outcome> outcomes_;
   const size_t window_;
@@ -109,6 +117,7 @@ class Batch {
   size_t next_ = 0;
   size_t committed_ = 0;
   bool stopping_ = false;
+  std::stop_source stop_;
 };
 
 }  // namespace
@@ -116,9 +125,9 @@ class Batch {
 unsigned BatchThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
-                 unsigned threads, const std::function<void()>& afterEach) {
+                 unsigned threads, MemoryBudget& budget, const std::function<void()>& afterEach) {
   threads = std::max(1u, threads);
-  Batch batch(jobs, settings, kAheadPerThread * threads);
+  Batch batch(jobs, settings, budget, kAheadPerThread * threads);
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { batch.Work(); });
   try {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "memory_budget.h"
 #include "output_naming.h"
 #include "processing_log.h"
 #include "shrink_settings.h"
@@ -13,10 +14,12 @@ namespace ambrell {
 // the same files, the same log lines in the same order, and at the first error nothing of
 // the later pictures written or logged. Decoding and encoding of several pictures run at
 // once on `threads` threads; writing and logging stay in list order on the caller's thread,
-// and a picture that an earlier one writes is read only once it has been written.
+// and a picture that an earlier one writes is read only once it has been written. At the
+// first error the pictures still in work are given up at once. All of them together take
+// their memory beyond streaming from `budget`.
 // `afterEach` runs on the caller's thread after each picture is written or refused.
 void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
-                 unsigned threads, const std::function<void()>& afterEach = {});
+                 unsigned threads, MemoryBudget& budget, const std::function<void()>& afterEach = {});
 
 // The number of threads worth using on this machine.
 unsigned BatchThreads();

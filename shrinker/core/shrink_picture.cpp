@@ -2,29 +2,54 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "abandoned.h"
 #include "encoding_thread.h"
-#include "file_io.h"
 #include "jpeg_decoder.h"
 #include "jpeg_encoder.h"
+#include "picture_error.h"
 #include "sampling_plan.h"
 
 namespace ambrell {
 namespace {
 
+// What libjpeg allocates besides whole-image buffers: its row buffers and tables.
+constexpr size_t kLibjpegRoom = 64 << 20;
+
+// Where a picture's bytes come from: memory, or a file read piece by piece. Each decoding
+// pass over the picture gets a decoder of its own.
+class PictureSource {
+ public:
+  explicit PictureSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit PictureSource(const SourceFile& file) : file_(&file) {}
+
+  bool empty() const { return file_ ? file_->size() == 0 : bytes_.empty(); }
+  std::unique_ptr<JpegDecoder> ReadHeader() const {
+    auto decoder = file_ ? std::make_unique<JpegDecoder>(*file_) : std::make_unique<JpegDecoder>(bytes_);
+    decoder->ReadHeader();
+    return decoder;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  const SourceFile* file_ = nullptr;
+};
+
 // Decodes every stored row and hands each target line the plan asks for to `putLine`.
 template <class PutLine>
-void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLine,
-                   const std::function<void()>& afterStart = {}) {
+void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, size_t mostMemory, std::stop_token stop,
+                   PutLine putLine) {
   const PictureSize stored = decoder.storedSize();
   // One spare byte after each buffer lets a pixel move as one four-byte word.
   std::vector<uint8_t> row(size_t(stored.width) * 3 + 1);
   std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3 + 1);
   std::vector<uint32_t> offsets;
   for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
-  decoder.Start();
-  if (afterStart) afterStart();
+  decoder.Start(mostMemory);
   for (int32_t y = 0; y < stored.height; ++y) {
+    if (stop.stop_requested()) throw Abandoned();
     const int32_t target = plan.lineOfStoredRow[y];
     decoder.ReadRow(target < 0 ? nullptr : row.data());
     if (target < 0) continue;
@@ -38,59 +63,101 @@ void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, PutLine putLi
   decoder.Finish();
 }
 
-void PutLineInto(Bitmap24& bitmap, const SamplingPlan& plan, int32_t target, const uint8_t* line) {
-  if (!plan.linesAreColumns) {
-    std::copy(line, line + bitmap.stride(), bitmap.Row(target));
-    return;
+// Target rows `first` onwards, as many as `band` holds, from the lines that cross them.
+void PutLineIntoBand(Bitmap24& band, int32_t first, const SamplingPlan& plan, int32_t line, const uint8_t* pixels) {
+  if (plan.linesAreColumns) {
+    for (int32_t y = 0; y < band.height; ++y) std::memcpy(band.Row(y) + 3 * line, pixels + 3 * (first + y), 3);
+  } else if (line >= first && line < first + band.height) {
+    std::memcpy(band.Row(line - first), pixels, band.stride());
   }
-  for (int32_t y = 0; y < bitmap.height; ++y) std::copy(line + 3 * y, line + 3 * y + 3, bitmap.Row(y) + 3 * target);
 }
 
-Bitmap24 DecodeInto(JpegDecoder& decoder, const SamplingPlan& plan, PictureSize target) {
-  Bitmap24 bitmap(target);
-  DecodeSampled(decoder, plan, [&](int32_t line, const uint8_t* pixels) { PutLineInto(bitmap, plan, line, pixels); });
-  return bitmap;
+// How many target rows one pass may gather within the budget, beside the coefficients.
+int32_t RowsPerPass(PictureSize target, size_t coefficients, size_t budget) {
+  const size_t rowBytes = size_t(target.width) * 3;
+  if (coefficients + rowBytes * size_t(target.height) <= budget) return target.height;
+  if (coefficients + rowBytes > budget) throw NotEnoughMemory(coefficients + rowBytes, budget);
+  return int32_t((budget - coefficients) / rowBytes);
 }
 
 // Shrinks into what `openOutput` gives once the picture is known to be shrunk: a file, or
 // nullptr for memory. The encoded bytes (none when they went into a file), or nothing when
 // the picture is refused.
-std::optional<std::vector<uint8_t>> Shrink(std::vector<uint8_t> source, const ShrinkSettings& settings,
-                                           const std::function<OutputFile*()>& openOutput) {
+std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const ShrinkSettings& settings,
+                                           const std::function<OutputFile*()>& openOutput, MemoryBudget& budget,
+                                           std::stop_token stop) {
   if (source.empty()) return std::nullopt;
-  JpegDecoder decoder(source);
-  decoder.ReadHeader();
-  const std::optional<PictureSize> target = PlanShrink(decoder.orientation().Upright(decoder.storedSize()), settings);
+  std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
+  const std::optional<PictureSize> target = PlanShrink(decoder->orientation().Upright(decoder->storedSize()), settings);
   if (!target) return std::nullopt;
+  const SamplingPlan plan = PlanSampling(decoder->storedSize(), decoder->orientation(), *target);
+  const size_t coefficients = decoder->WholeImageBytes();
 
-  OutputFile* const file = openOutput();
-  const SamplingPlan plan = PlanSampling(decoder.storedSize(), decoder.orientation(), *target);
   if (plan.linesInStoredOrder) {
-    EncodingThread encoder(*target, file);
-    const auto releaseSource = [&] {
-      if (decoder.HoldsAllInput()) std::vector<uint8_t>().swap(source);
-    };
-    DecodeSampled(
-        decoder, plan, [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); }, releaseSource);
+    const MemoryBudget::Share share = budget.Take(coefficients, stop);
+    EncodingThread encoder(*target, openOutput());
+    DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, stop,
+                  [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); });
     return encoder.Finish();
   }
-  const Bitmap24 bitmap = DecodeInto(decoder, plan, *target);
-  JpegEncoder encoder(*target, file);
-  for (int32_t y = 0; y < bitmap.height; ++y) encoder.WriteRow(bitmap.Row(y));
+  // The target rows come in another order than the stored rows: they are gathered in
+  // bands, one decoding pass each, as many rows at a time as the budget holds.
+  const int32_t rowsPerPass = RowsPerPass(*target, coefficients, budget.bytes());
+  const MemoryBudget::Share share = budget.Take(coefficients + size_t(target->width) * 3 * size_t(rowsPerPass), stop);
+  JpegEncoder encoder(*target, openOutput());
+  for (int32_t first = 0; first < target->height; first += rowsPerPass) {
+    if (first > 0) decoder = source.ReadHeader();
+    Bitmap24 band({target->width, std::min(rowsPerPass, target->height - first)});
+    DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, stop,
+                  [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(band, first, plan, line, pixels); });
+    for (int32_t y = 0; y < band.height; ++y) encoder.WriteRow(band.Row(y));
+  }
   return encoder.Finish();
+}
+
+Bitmap24 Decode(const PictureSource& source, const std::function<PictureSize(PictureSize)>& chooseSize) {
+  if (source.empty()) return {};
+  const std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
+  const PictureSize size = chooseSize(decoder->orientation().Upright(decoder->storedSize()));
+  const SamplingPlan plan = PlanSampling(decoder->storedSize(), decoder->orientation(), size);
+  MemoryBudget budget(DefaultMemoryBudget());
+  const MemoryBudget::Share share =
+      budget.Take(decoder->WholeImageBytes() + size_t(size.width) * 3 * size_t(size.height));
+  Bitmap24 bitmap(size);
+  DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, {},
+                [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(bitmap, 0, plan, line, pixels); });
+  return bitmap;
+}
+
+// Runs `work` on the picture in the file at `path`; its own failures name the picture.
+template <class Work>
+auto ForFile(const std::string& path, Work work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const PictureError& error) {
+    throw std::runtime_error(error.ForFile(path));
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(OutOfMemory().ForFile(path));
+  }
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings) {
-  return Shrink(std::move(source), settings, [] { return nullptr; });
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings) {
+  MemoryBudget budget(DefaultMemoryBudget());
+  return Shrink(PictureSource(source), settings, [] { return nullptr; }, budget, {});
 }
 
-std::optional<OutputFile> ShrinkJpegToFile(std::vector<uint8_t> source, const ShrinkSettings& settings,
-                                           const std::string& outputPath) {
-  std::optional<OutputFile> output;
-  if (!Shrink(std::move(source), settings, [&] { return &output.emplace(outputPath); })) return std::nullopt;
-  return output;
+std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const ShrinkSettings& settings,
+                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop) {
+  return ForFile(sourcePath, [&] {
+    const SourceFile file(sourcePath);
+    std::optional<OutputFile> output;
+    if (!Shrink(
+            PictureSource(file), settings, [&] { return &output.emplace(outputPath); }, budget, stop))
+      return std::optional<OutputFile>();
+    return output;
+  });
 }
 
 void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, ProcessingLog& log) {
@@ -104,7 +171,8 @@ void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, Proc
 
 void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath, const ShrinkSettings& settings,
                    ProcessingLog& log) {
-  std::optional<OutputFile> shrunk = ShrinkJpegToFile(ReadWholeFile(sourcePath), settings, outputPath);
+  MemoryBudget budget(DefaultMemoryBudget());
+  std::optional<OutputFile> shrunk = ShrinkFile(sourcePath, settings, outputPath, budget);
   CommitShrunk({sourcePath, outputPath}, shrunk, log);
 }
 
@@ -113,11 +181,14 @@ Bitmap24 DecodeUpright(std::span<const uint8_t> source) {
 }
 
 Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize) {
-  if (source.empty()) return {};
-  JpegDecoder decoder(source);
-  decoder.ReadHeader();
-  const PictureSize size = chooseSize(decoder.orientation().Upright(decoder.storedSize()));
-  return DecodeInto(decoder, PlanSampling(decoder.storedSize(), decoder.orientation(), size), size);
+  return Decode(PictureSource(source), chooseSize);
+}
+
+Bitmap24 DecodeFileUpright(const std::string& path, const std::function<PictureSize(PictureSize)>& chooseSize) {
+  return ForFile(path, [&] {
+    const SourceFile file(path);
+    return Decode(PictureSource(file), chooseSize);
+  });
 }
 
 }  // namespace ambrell

@@ -4,11 +4,13 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "bitmap.h"
 #include "file_io.h"
+#include "memory_budget.h"
 #include "output_naming.h"
 #include "processing_log.h"
 #include "shrink_settings.h"
@@ -17,15 +19,18 @@ namespace ambrell {
 
 // Shrinks one JPEG picture held in memory: the encoded reduced copy, or nothing when the
 // size rules refuse the picture (an empty file counts as 0 by 0 pixels and is refused).
-// Throws JpegError for a picture that cannot be decoded. The source is let go as soon as
-// the decoder holds all of it (a progressive picture), to keep the peak memory down.
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::vector<uint8_t> source, const ShrinkSettings& settings);
+// Throws JpegError for a picture libjpeg cannot decode and PictureError for one that is
+// damaged beyond decoding or needs more memory than the default budget.
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings);
 
-// The same, the encoded picture going straight into an OutputFile for `outputPath`, made
-// only once the picture is known to be shrunk: that file, not yet committed, or nothing
-// when the picture is refused.
-std::optional<OutputFile> ShrinkJpegToFile(std::vector<uint8_t> source, const ShrinkSettings& settings,
-                                           const std::string& outputPath);
+// The same from the file at `sourcePath`, the encoded picture going straight into an
+// OutputFile for `outputPath`, made only once the picture is known to be shrunk: that
+// file, not yet committed, or nothing when the picture is refused. Memory beyond streaming
+// comes from `budget`; a turned picture that cannot be held whole within it is decoded
+// several times, a band of rows each time. When `stop` is asked for, the work is given up
+// with Abandoned. Errors name the picture.
+std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const ShrinkSettings& settings,
+                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop = {});
 
 // Puts a shrunk picture in place of `paths.output` and logs it, or logs the refusal of
 // `paths.source`.
@@ -41,5 +46,6 @@ Bitmap24 DecodeUpright(std::span<const uint8_t> source);
 // The same, point-sampled while decoding to the size that `chooseSize` picks from the
 // upright size (never larger than it): the picture at full size is never held in memory.
 Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize);
+Bitmap24 DecodeFileUpright(const std::string& path, const std::function<PictureSize(PictureSize)>& chooseSize);
 
 }  // namespace ambrell

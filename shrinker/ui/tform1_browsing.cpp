@@ -1,7 +1,6 @@
 // Browsing: the folder tree hands its folder to the file list, whose selection is previewed.
 #include <QPainter>
 
-#include "file_io.h"
 #include "preview_size.h"
 #include "shrink_picture.h"
 #include "texts.h"
@@ -30,7 +29,7 @@ void TForm1::FileListBox1Change() {
   const std::string path = FileListBox1->SelectedFilePath();
   if (path.empty()) return;
   PreviewSize preview;
-  const Bitmap24 picture = DecodeUpright(ReadWholeFile(path), [&](PictureSize upright) {
+  const Bitmap24 picture = DecodeFileUpright(path, [&](PictureSize upright) {
     preview = PlanPreview(upright, box);
     return preview.size;
   });

@@ -50,7 +50,8 @@ void TForm1::SpeedButton2Click() {
     if (settings.Mode != ShrinkMode::None && !paths.source.empty()) jobs.push_back(paths);
   }
   MemoLog log(*Memo1);
-  ShrinkBatch(jobs, settings, log, BatchThreads(), [this] {
+  MemoryBudget budget(DefaultMemoryBudget());
+  ShrinkBatch(jobs, settings, log, BatchThreads(), budget, [this] {
     ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
     ProgressBar1->repaint();
   });

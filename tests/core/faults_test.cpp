@@ -114,7 +114,8 @@ TEST(ChangingSources, EachPictureIsTheOldOrTheNewOrTheBatchStopsAtIt) {
     RecordingLog log;
     std::string error;
     try {
-      ShrinkBatch(jobs, kHalf, log, 2, [&] {
+      MemoryBudget budget(DefaultMemoryBudget());
+      ShrinkBatch(jobs, kHalf, log, 2, budget, [&] {
         ++done;
         if (done == 1) fs::remove(jobs[5].source);
         if (done == size_t(1 + round % 3)) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "jpeg_error.h"
+#include "picture_error.h"
 #include "shrink_picture.h"
 #include "test_pictures.h"
 
@@ -21,32 +22,51 @@ using testing_support::TemporaryFolder;
 using testing_support::WriteBytes;
 
 // libjpeg-turbo's own djpeg, decoding with the same settings, as the reference.
+struct DjpegOutput {
+  bool grey = false;
+  Bitmap24 picture;
+};
+
+DjpegOutput RunDjpeg(const std::string& path, const std::string& options) {
+  FILE* pipe = popen(("djpeg -dct float -pnm " + options + " " + path + " 2>/dev/null").c_str(), "r");
+  DjpegOutput output;
+  char kind = 0;
+  int width = 0, height = 0, maximum = 0;
+  if (pipe && std::fscanf(pipe, "P%c %d %d %d", &kind, &width, &height, &maximum) == 4 && std::fgetc(pipe) != EOF) {
+    output.grey = kind == '5';
+    output.picture = Bitmap24({width, height});
+    const size_t channels = output.grey ? 1 : 3;
+    std::vector<uint8_t> samples(output.picture.pixels.size() / 3 * channels);
+    if (std::fread(samples.data(), 1, samples.size(), pipe) != samples.size()) output.picture = {};
+    for (size_t i = 0; i < output.picture.pixels.size(); ++i)
+      output.picture.pixels[i] = samples[i / 3 * channels + i % channels];
+  }
+  if (pipe) pclose(pipe);
+  return output;
+}
+
+// Grey pictures pass djpeg's one-pass quantizer.
 Bitmap24 DecodedByDjpeg(const std::vector<uint8_t>& jpeg) {
   TemporaryFolder folder;
   WriteBytes(folder / "in.jpg", jpeg);
-  const std::string command = "djpeg -dct float -ppm " + (folder / "in.jpg").string() + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  Bitmap24 picture;
-  int width = 0, height = 0, maximum = 0;
-  if (pipe && std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maximum) == 3 && std::fgetc(pipe) != EOF) {
-    picture = Bitmap24({width, height});
-    if (std::fread(picture.pixels.data(), 1, picture.pixels.size(), pipe) != picture.pixels.size()) picture = {};
-  }
-  if (pipe) pclose(pipe);
-  return picture;
+  const std::string path = (folder / "in.jpg").string();
+  DjpegOutput output = RunDjpeg(path, "");
+  return output.grey ? RunDjpeg(path, "-colors 236 -dither fs").picture : output.picture;
 }
 
 TEST(TruncatedPicture, DecodesExactlyAsLibjpegDoes) {
   const std::vector<uint8_t> tall = MakeJpeg({.width = 320, .height = 2000});
   const std::vector<uint8_t> restarts = MakeJpeg({.width = 320, .height = 2000, .restartRows = 3});
   const std::vector<uint8_t> photo = ReadBytes(CorpusFile("testorig.jpg"));
+  const std::vector<uint8_t> grey = MakeJpeg({.width = 333, .height = 1500, .space = JCS_GRAYSCALE});
   const std::vector<uint8_t> cmyk = MakeJpeg({.width = 200, .height = 900, .space = JCS_CMYK});
   const std::vector<uint8_t> ycck = MakeJpeg({.width = 200, .height = 900, .space = JCS_YCCK});
   const struct {
     const std::vector<uint8_t>& picture;
     double kept;
-  } cases[] = {{tall, 0.05}, {tall, 0.3}, {tall, 0.8}, {tall, 0.995}, {restarts, 0.2}, {restarts, 0.6}, {photo, 0.33},
-               {photo, 0.7}, {cmyk, 0.1}, {cmyk, 0.5}, {cmyk, 0.97},  {ycck, 0.1},     {ycck, 0.5},     {ycck, 0.97}};
+  } cases[] = {{tall, 0.05},  {tall, 0.3},  {tall, 0.8},  {tall, 0.995}, {restarts, 0.2}, {restarts, 0.6},
+               {photo, 0.33}, {photo, 0.7}, {cmyk, 0.1},  {cmyk, 0.5},   {cmyk, 0.97},    {ycck, 0.1},
+               {ycck, 0.5},   {ycck, 0.97}, {grey, 0.05}, {grey, 0.5},   {grey, 0.99}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> truncated(c.picture.begin(), c.picture.begin() + long(c.picture.size() * c.kept));
     const Bitmap24 ours = DecodeUpright(truncated);
@@ -56,10 +76,26 @@ TEST(TruncatedPicture, DecodesExactlyAsLibjpegDoes) {
   }
 }
 
+TEST(GreyPicture, IsDitheredExactlyAsLibjpegDoes) {
+  const std::vector<uint8_t> pictures[] = {
+      MakeJpeg({.width = 90, .height = 70, .space = JCS_GRAYSCALE}),
+      MakeJpeg({.width = 1, .height = 40, .space = JCS_GRAYSCALE}),
+      MakeJpeg({.width = 517, .height = 3, .space = JCS_GRAYSCALE}),
+      MakeJpeg({.width = 200, .height = 120, .space = JCS_GRAYSCALE, .progressive = true}),
+      MakeJpeg({.width = 160, .height = 90, .space = JCS_GRAYSCALE, .restartRows = 1}),
+  };
+  for (const auto& picture : pictures) {
+    const Bitmap24 ours = DecodeUpright(picture);
+    ASSERT_EQ(ours.size(), DecodedByDjpeg(picture).size());
+    EXPECT_TRUE(ours.pixels == DecodedByDjpeg(picture).pixels) << ours.width << " by " << ours.height;
+  }
+}
+
 // A small picture whose frame header claims another size.
 std::vector<uint8_t> ClaimingSize(std::vector<uint8_t> jpeg, int width, int height) {
   for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+    const uint8_t marker = jpeg[i + 1];
+    if (jpeg[i] == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
       jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
       break;
@@ -86,31 +122,35 @@ ChildOutcome InChild(Work work) {
 
 constexpr long kBoundedKilobytes = 150 * 1024;
 
-TEST(HugeClaimedSize, AColourPictureComesOutGreyWithinBoundedMemory) {
-  const std::vector<uint8_t> huge = ClaimingSize(MakeJpeg({.width = 16, .height = 16}), 65500, 65500);
-  const ChildOutcome outcome = InChild([&] {
-    const auto shrunk = ShrinkJpeg(huge, {ShrinkMode::BoundByRatio, 0, 1000, 1000});
-    if (!shrunk) return 1;
-    const Bitmap24 picture = DecodeUpright(*shrunk);
-    return picture.size() == PictureSize{1000, 1000} && picture.Row(900)[3 * 900] == 128 ? 0 : 2;
-  });
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_LT(outcome.peakKilobytes, kBoundedKilobytes);
-}
-
-TEST(HugeClaimedSize, AProgressivePictureIsRefusedBeforeItsBufferIsAllocated) {
-  const std::vector<uint8_t> huge =
-      ClaimingSize(MakeJpeg({.width = 16, .height = 16, .progressive = true}), 65500, 65500);
-  const ChildOutcome outcome = InChild([&] {
-    try {
-      ShrinkJpeg(huge, {ShrinkMode::BoundByRatio, 0, 1000, 1000});
-    } catch (const JpegError& error) {
-      return error.code() == JERR_NO_BACKING_STORE ? 0 : 3;
-    }
-    return 1;
-  });
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_LT(outcome.peakKilobytes, kBoundedKilobytes);
+TEST(HugeClaimedSize, IsRefusedAsDamagedWhenTheDataCannotDescribeIt) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> picture;
+    const char* text;
+  } cases[] = {
+      {"colour", ClaimingSize(MakeJpeg({.width = 16, .height = 16}), 65500, 65500),
+       "Damaged picture. It declares 65500×65500 pixels but holds data for at most 0.00"},
+      {"turned", ClaimingSize(MakeJpeg({.width = 16, .height = 16, .exifOrientation = 6}), 65500, 65500),
+       "Damaged picture. It declares 65500×65500 pixels but holds data for at most 0.00"},
+      {"grey", ClaimingSize(MakeJpeg({.width = 16, .height = 16, .space = JCS_GRAYSCALE}), 65500, 65500),
+       "Damaged picture. It declares 65500×65500 pixels but holds data for at most 0.00"},
+      {"progressive", ClaimingSize(MakeJpeg({.width = 16, .height = 16, .progressive = true}), 12800, 12800),
+       "Damaged picture. It declares 12800×12800 pixels but holds data for at most 0."},
+      {"arithmetic", ClaimingSize(ReadBytes(CorpusFile("testimgari.jpg")), 6000, 6000),
+       "Damaged picture. It declares 6000×6000 pixels but holds data for at most "},
+  };
+  for (const auto& c : cases) {
+    const ChildOutcome outcome = InChild([&] {
+      try {
+        ShrinkJpeg(c.picture, {ShrinkMode::Percent, 100, 0, 0});
+      } catch (const PictureError& error) {
+        return std::string(error.what()).starts_with(c.text) ? 0 : 3;
+      }
+      return 1;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << c.name;
+    EXPECT_LT(outcome.peakKilobytes, kBoundedKilobytes) << c.name;
+  }
 }
 
 TEST(HugeClaimedSize, OnePixelWideIsShrunkLikeAnyOther) {

@@ -46,7 +46,8 @@ Result RunBatch(const std::vector<std::string>& names, unsigned threads, ShrinkS
   Result result;
   RecordingLog log;
   try {
-    ShrinkBatch(jobs, settings, log, threads, [&] { ++result.afterEachCalls; });
+    MemoryBudget budget(DefaultMemoryBudget());
+    ShrinkBatch(jobs, settings, log, threads, budget, [&] { ++result.afterEachCalls; });
   } catch (const std::exception& error) {
     result.error = anonymised(error.what());
   }
