@@ -15,6 +15,7 @@
 namespace ambrell {
 namespace {
 
+using testing_support::ClaimingSize;
 using testing_support::CorpusFile;
 using testing_support::MakeJpeg;
 using testing_support::ReadBytes;
@@ -89,19 +90,6 @@ TEST(GreyPicture, IsDitheredExactlyAsLibjpegDoes) {
     ASSERT_EQ(ours.size(), DecodedByDjpeg(picture).size());
     EXPECT_TRUE(ours.pixels == DecodedByDjpeg(picture).pixels) << ours.width << " by " << ours.height;
   }
-}
-
-// A small picture whose frame header claims another size.
-std::vector<uint8_t> ClaimingSize(std::vector<uint8_t> jpeg, int width, int height) {
-  for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
-    const uint8_t marker = jpeg[i + 1];
-    if (jpeg[i] == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
-      jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
-      break;
-    }
-  }
-  return jpeg;
 }
 
 struct ChildOutcome {

@@ -236,6 +236,26 @@ TEST_F(ShrinkPictureTest, WritesThroughASymbolicLink) {
   EXPECT_EQ(SizeOf(ReadBytes(target)), (PictureSize{50, 40}));
 }
 
+TEST_F(ShrinkPictureTest, TurnedPicturesBeyondTheBudgetAreDecodedInBandsWithTheSameResult) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> picture;
+    size_t budget;
+  } cases[] = {
+      {"quarter turn", MakeJpeg({.width = 640, .height = 480, .exifOrientation = 6}), 100'000},
+      {"half turn", MakeJpeg({.width = 640, .height = 480, .exifOrientation = 3}), 250'000},
+      {"progressive, quarter turn", MakeJpeg({.width = 300, .height = 200, .exifOrientation = 8, .progressive = true}),
+       200'000},
+  };
+  for (const auto& c : cases) {
+    const std::string source = Place("turned.jpg", c.picture);
+    MemoryBudget budget(c.budget);
+    std::optional<OutputFile> shrunk = ShrinkFile(source, kWhole, (folder / "out.jpg").string(), budget);
+    CommitShrunk({source, (folder / "out.jpg").string()}, shrunk, log);
+    EXPECT_EQ(ReadBytes(folder / "out.jpg"), *ShrinkJpeg(c.picture, kWhole)) << c.name;
+  }
+}
+
 TEST_F(ShrinkPictureTest, FailuresNameThePathAndTheSystemsReason) {
   const std::vector<uint8_t> picture = MakeJpeg({.width = 100, .height = 80});
   const std::string source = Place("a.jpg", picture);

@@ -30,6 +30,9 @@ std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted);
 // A CMYK picture of one colour, stored as Adobe's inverted inks.
 std::vector<uint8_t> MakeFlatCmykJpeg(int width, int height, const uint8_t invertedInks[4]);
 
+// The picture with its frame header claiming another size.
+std::vector<uint8_t> ClaimingSize(std::vector<uint8_t> jpeg, int width, int height);
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::filesystem::path CorpusFile(const std::string& name);
