@@ -28,6 +28,14 @@ KINDS = {
     "24 MP grey": (6000, 4000, ["-colorspace", "Gray"]),
     "24 MP progressive": (6000, 4000, ["-interlace", "JPEG"]),
 }
+# Honest large pictures, tiled from the 24 MP one by libvips, which never holds them whole.
+# ImageMagick and Pillow would hold them whole (1.6 and 0.6 GB of pixels, and more), so
+# only the streaming peers run on them.
+LARGE_KINDS = {
+    "600 MP panorama": (5, 5),
+    "216 MP camera picture": (3, 3),
+}
+LARGE_RUNS = 2
 BATCH_PICTURES = 40
 
 
@@ -111,6 +119,33 @@ def single_picture_rows(work, runs):
     return rows
 
 
+def large_picture_rows(work, runs):
+    rows = []
+    for kind, (across, down) in LARGE_KINDS.items():
+        source = work / (kind.replace(" ", "_") + ".jpg")
+        if not source.exists():
+            subprocess.run(["vips", "replicate", str(work / "24_MP.jpg"), f"{source}[Q=90]", str(across), str(down)],
+                           check=True)
+        width, height = 6000 * across, 4000 * down
+        tw, th = target_size(width, height, "50 %")
+        copy, sized, out = work / "copy.jpg", work / "target.ppm", work / "out.jpg"
+        subprocess.run(["vips", "resize", str(source), str(sized), "0.5", "--kernel", "nearest"], check=True)
+        candidates = {
+            "ambrell-shrink": [[SHRINK, "--percent", "50", "--overwrite", copy]],
+            "lower bound (djpeg + cjpeg)": [["djpeg", "-dct", "float", "-outfile", "/dev/null", source],
+                                            ["cjpeg", "-dct", "float", "-quality", "100", "-outfile", "/dev/null",
+                                             sized]],
+            "vipsthumbnail": [["vipsthumbnail", source, "--size", f"{tw}x{th}!", "-o", f"{out}[Q=100]"]],
+        }
+        def fresh_copy(name):
+            if name == "ambrell-shrink":
+                shutil.copyfile(source, copy)
+        rows.append((f"{kind} {width}×{height}, 50 % → {tw}×{th}", measure_all(candidates, min(runs, LARGE_RUNS),
+                                                                                 fresh_copy)))
+        sized.unlink()
+    return rows
+
+
 def batch_rows(work, runs):
     folder = work / "batch"
     source = work / "6_MP.jpg"
@@ -160,7 +195,8 @@ def main():
     arguments = parser.parse_args()
     arguments.work.mkdir(parents=True, exist_ok=True)
 
-    rows = single_picture_rows(arguments.work, arguments.runs) + batch_rows(arguments.work, arguments.runs)
+    rows = (single_picture_rows(arguments.work, arguments.runs) + large_picture_rows(arguments.work, arguments.runs) +
+            batch_rows(arguments.work, arguments.runs))
     peak = {case: results["ambrell-shrink"][1] for case, results in rows if "ambrell-shrink" in results}
     tall, wide = peak["24 MP, 50 % → 3000×2000"], peak["6 MP, 6000 wide, 50 % → 3000×500"]
     source_size = (arguments.work / "24_MP.jpg").stat().st_size / 1024
@@ -171,10 +207,13 @@ def main():
               f"to ambrell-shrink run once per picture, and the window's row is the whole program run "
               f"(start-up included) of `build/bench/window-batch`, which clicks \"开始批量缩小\" on the real "
               f"window on Qt's offscreen platform. The 1 MP picture (1224×816) has no 1000×1000 "
-              f"bound row: the rules only shrink, so both its sides would have to exceed 1000.\n\n"
+              f"bound row: the rules only shrink, so both its sides would have to exceed 1000. The large "
+              f"pictures are tiled from the 24 MP one and run {min(arguments.runs, LARGE_RUNS)} times, beside the "
+              f"streaming peers only.\n\n"
               f"Height and memory: ambrell-shrink's peak for 6000×4000 is {tall / 1024:.1f} MB, for 6000×1000 "
               f"{wide / 1024:.1f} MB; they differ by {(tall - wide) / 1024:.1f} MB, against a source file of "
-              f"{source_size / 1024:.1f} MB (the source is held in memory, decoded rows are not).\n\n{table(rows)}\n")
+              f"{source_size / 1024:.1f} MB (the source is read piece by piece, decoded rows are not "
+              f"held).\n\n{table(rows)}\n")
     print(report)
     (ROOT / "bench" / "results.md").write_text(report)
 

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ambrell_shrink.h"
 #include "integer_text.h"
 #include "output_naming.h"
 #include "shrink_batch.h"
@@ -100,7 +100,7 @@ std::optional<ambrell::PathPair> OutputPaths(const std::string& file, ambrell::N
 
 class StandardOutputLog : public ambrell::ProcessingLog {
  public:
-  void Append(const std::string& line) override { std::cout << line << '\n' << std::flush; }
+  void Append(const std::string& line) override { PrintOut(line + '\n'); }
 };
 
 std::string WithFullStop(std::string text) {
@@ -110,25 +110,25 @@ std::string WithFullStop(std::string text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> words(argv + 1, argv + argc);
+int AmbrellShrink(const std::vector<std::string>& argumentWords) {
+  const std::vector<std::string_view> words(argumentWords.begin(), argumentWords.end());
   if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-    std::cout << kUsage << '\n';
+    PrintOut(std::string(kUsage) + '\n');
     return 0;
   }
   Arguments arguments;
   try {
     arguments = ParseArguments(words);
   } catch (const BadArguments&) {
-    std::cerr << kUsage << '\n';
+    PrintError(std::string(kUsage) + '\n');
     return 2;
   }
   std::vector<ambrell::PathPair> jobs;
   for (const std::string& file : arguments.files) {
     std::optional<ambrell::PathPair> paths = OutputPaths(file, arguments.naming);
     if (!paths) {
-      std::cerr << "ambrell-shrink: " << file
-                << ": the name holds no \".jpg\" to put the suffix before; use --overwrite\n";
+      PrintError("ambrell-shrink: " + file +
+                 ": the name holds no \".jpg\" to put the suffix before; use --overwrite\n");
       return 2;
     }
     jobs.push_back(std::move(*paths));
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     ambrell::MemoryBudget budget(arguments.memory);
     ambrell::ShrinkBatch(jobs, arguments.settings, log, ambrell::BatchThreads(), budget);
   } catch (const std::exception& error) {
-    std::cerr << WithFullStop(error.what()) << '\n';
+    PrintError(WithFullStop(error.what()) + '\n');
     return 1;
   }
   return 0;

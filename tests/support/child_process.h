@@ -13,9 +13,11 @@ namespace testing_support {
 class ChildProcess {
  public:
   // Starts `argv` with this process's environment changed by `environment`: "NAME=value"
-  // sets a variable, a bare "NAME" removes it. Standard output and error go to the files.
+  // sets a variable, a bare "NAME" removes it. Standard output and error go to the files;
+  // it runs in `workingFolder`, or in this process's.
   ChildProcess(std::vector<std::string> argv, const std::vector<std::string>& environment,
-               const std::string& standardOutput, const std::string& standardError);
+               const std::string& standardOutput, const std::string& standardError,
+               const std::string& workingFolder = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

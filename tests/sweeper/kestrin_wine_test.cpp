@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 #include "test_pictures.h"
-#include "xvfb.h"
+#include "wine.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ using testing_support::ChildProcess;
 using testing_support::ReadText;
 using testing_support::TemporaryFolder;
 using testing_support::WaitForText;
-using testing_support::Xvfb;
-
-constexpr char kWine[] = "/usr/lib/wine/wine64";
-constexpr char kWineServer[] = "/usr/lib/wine/wineserver64";
+using testing_support::Wine;
 
 // The stand-in's notification area: 700,704 to 800,744 on the screen; 16 by 16 cells.
 std::vector<std::string> SweepPositions() {
@@ -32,12 +29,6 @@ std::vector<std::string> SweepPositions() {
     for (int column = 0; column <= 6; ++column)
       positions.push_back("move " + std::to_string(700 + 16 * column) + " " + std::to_string(704 + 16 * row));
   return positions;
-}
-
-std::string WindowsPath(const std::filesystem::path& path) {
-  std::string windows = "Z:" + path.string();
-  std::replace(windows.begin(), windows.end(), '/', '\\');
-  return windows;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -51,15 +42,10 @@ class KestrinOnWine : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TemporaryFolder;
-    xvfb_ = new Xvfb(folder_->path().string());
-    environment_ = {xvfb_->DisplayVariable(), "WINEPREFIX=" + (folder_->path() / "prefix").string(), "WINEDEBUG=-all",
-                    "WINEDLLOVERRIDES=mscoree,mshtml="};
-    ChildProcess boot({kWine, "wineboot", "--init"}, environment_, Path("boot.out"), Path("boot.err"));
-    ASSERT_EQ(boot.WaitFor(180s), 0) << ReadText(Path("boot.err"));
+    wine_ = new Wine(folder_->path());
   }
   static void TearDownTestSuite() {
-    ChildProcess({kWineServer, "-k"}, environment_, "/dev/null", "/dev/null").WaitFor(20s);
-    delete xvfb_;
+    delete wine_;
     delete folder_;
   }
   static std::string Path(const std::string& name) { return (folder_->path() / name).string(); }
@@ -75,30 +61,29 @@ class KestrinOnWine : public ::testing::Test {
     return outcome;
   }
   static std::unique_ptr<ChildProcess> StartKestrin() {
-    return std::make_unique<ChildProcess>(std::vector<std::string>{kWine, KESTRIN_EXE}, environment_,
-                                          Path("kestrin.out"), Path("kestrin.err"));
+    return std::make_unique<ChildProcess>(Wine::Command(KESTRIN_EXE), wine_->environment(), Path("kestrin.out"),
+                                          Path("kestrin.err"));
   }
   // Where the X server has the pointer now.
   static std::string PointerOnTheServer() {
-    ChildProcess query({TRAY_STAND_IN, "--pointer"}, {environment_[0]}, Path("pointer.out"), Path("pointer.err"));
+    ChildProcess query({TRAY_STAND_IN, "--pointer"}, {wine_->display()}, Path("pointer.out"), Path("pointer.err"));
     EXPECT_EQ(query.WaitFor(20s), 0) << ReadText(Path("pointer.err"));
     const std::string text = ReadText(Path("pointer.out"));
     return text.substr(0, text.find('\n'));
   }
 
   static TemporaryFolder* folder_;
-  static Xvfb* xvfb_;
-  static std::vector<std::string> environment_;
+  static Wine* wine_;
 };
 
 TemporaryFolder* KestrinOnWine::folder_;
-Xvfb* KestrinOnWine::xvfb_;
-std::vector<std::string> KestrinOnWine::environment_;
+Wine* KestrinOnWine::wine_;
 
 TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExits) {
   const std::string log = Path("tray.log"), held = Path("held"), stop = Path("stop");
-  ChildProcess tray({kWine, TRAY_WINDOW_EXE, WindowsPath(log), WindowsPath(held), WindowsPath(stop)}, environment_,
-                    Path("tray.out"), Path("tray.err"));
+  ChildProcess tray(
+      Wine::Command(TRAY_WINDOW_EXE, {Wine::WindowsPath(log), Wine::WindowsPath(held), Wine::WindowsPath(stop)}),
+      wine_->environment(), Path("tray.out"), Path("tray.err"));
   ASSERT_TRUE(WaitForText(log, "ready\n", 60s)) << ReadText(Path("tray.err")) << ReadText(log);
   const auto start = std::chrono::steady_clock::now();
   const std::unique_ptr<ChildProcess> kestrin = StartKestrin();
@@ -133,13 +118,14 @@ TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExit
 
 TEST_F(KestrinOnWine, WithoutATaskBarMovesNothingAndExits) {
   // The X11 stand-in, without a tray of its own, records every move of the pointer.
-  ChildProcess watcher({TRAY_STAND_IN, "--no-tray", "5", "7"}, {environment_[0]}, Path("watch.out"), Path("watch.err"));
+  ChildProcess watcher({TRAY_STAND_IN, "--no-tray", "5", "7"}, {wine_->display()}, Path("watch.out"),
+                       Path("watch.err"));
   ASSERT_TRUE(WaitForText(Path("watch.out"), "ready\n", 10s)) << ReadText(Path("watch.err"));
   const auto start = std::chrono::steady_clock::now();
   const Outcome outcome = WaitForExit(*StartKestrin(), start);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_GE(outcome.took, 0.9s);
-  EXPECT_EQ(ChildProcess({TRAY_STAND_IN, "--end"}, {environment_[0]}, "/dev/null", "/dev/null").WaitFor(20s), 0);
+  EXPECT_EQ(ChildProcess({TRAY_STAND_IN, "--end"}, {wine_->display()}, "/dev/null", "/dev/null").WaitFor(20s), 0);
   EXPECT_EQ(watcher.WaitFor(20s), 0);
   EXPECT_EQ(Lines(ReadText(Path("watch.out"))), (std::vector<std::string>{"ready", "end"}));
 }

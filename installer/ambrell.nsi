@@ -1,0 +1,41 @@
+; The Windows installer: the programs in Program Files, a Start-menu entry for each program
+; with a window, and an uninstaller listed under "Apps & features".
+;   makensis -DVERSION=x.y.z -DFILES=folder -DOUTPUT=setup.exe ambrell.nsi
+; A 64-bit installer for the 64-bit programs: it sees the 64-bit Program Files and registry.
+Target amd64-unicode
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ambrell"
+
+Name "ambrell ${VERSION}"
+OutFile "${OUTPUT}"
+InstallDir "$PROGRAMFILES64\ambrell"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Section "ambrell"
+  SetOutPath "$INSTDIR"
+  File "${FILES}/ambrell-shrink.exe"
+  File "${FILES}/kestrin.exe"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ambrell ${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Pellmoor"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  Delete "$INSTDIR\ambrell-shrink.exe"
+  Delete "$INSTDIR\kestrin.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

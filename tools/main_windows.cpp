@@ -1,0 +1,45 @@
+// ambrell-shrink's start on Windows: the words arrive as UTF-16 and become UTF-8. Texts
+// for a console are written to it as UTF-16, which shows them whatever its code page is;
+// texts for a file or a pipe are written as UTF-8 bytes, as the Linux program writes them.
+#include <windows.h>
+
+#include "ambrell_shrink.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(const wchar_t* wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(size_t(length > 0 ? length - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+void Print(DWORD which, const std::string& text) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = Wide(text);
+    WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
+  }
+}
+
+}  // namespace
+
+void PrintOut(const std::string& text) { Print(STD_OUTPUT_HANDLE, text); }
+
+void PrintError(const std::string& text) { Print(STD_ERROR_HANDLE, text); }
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.push_back(Narrow(argv[i]));
+  return AmbrellShrink(words);
+}
