@@ -131,6 +131,16 @@ TEST_F(AmbrellShrinkOnWine, FailsWithTheSystemsTextsAndStatuses) {
   EXPECT_EQ(std::distance(fs::directory_iterator(where), fs::directory_iterator()), 2);
 }
 
+TEST_F(AmbrellShrinkOnWine, ShrinksUnderPathsLongerThanWindowsOnceAllowed) {
+  fs::path deep = folder_->path() / "long";
+  while (deep.string().size() < 400) deep /= std::string(60, 'd');
+  fs::create_directories(deep);
+  WriteBytes(deep / "p.jpg", MakeJpeg({.width = 300, .height = 200}));
+  const Outcome outcome = OnWine({"--percent", "50", Wine::WindowsPath(deep / "p.jpg")}, folder_->path());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::exists(deep / "p_s.jpg"));
+}
+
 TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemovesEverything) {
   const fs::path installed = wine_->prefix() / "drive_c" / "Program Files" / "ambrell";
   ASSERT_EQ(Run(Wine::Command(kSetupExe, {"/S"}), folder_->path()).status, 0);
