@@ -8,7 +8,10 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <memory>
+
 #include "file_list_box.h"
+#include "form1.h"
 #include "image.h"
 #include "main_form.h"
 #include "output_naming.h"
@@ -18,29 +21,15 @@
 
 namespace ambrell {
 
-// The picture shrinker's main window. Controls and handlers bear the names the program
-// has always given them.
+// The picture shrinker's main window over Qt. Controls bear the names the program has
+// always given them; its handlers are the form's (form1.h), run through the error guard.
 class TForm1 : public platform::MainForm {
  public:
   TForm1();
+  ~TForm1() override;
 
-  void FormCreate();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void SpeedButton3Click();
-  void ShellTreeView1Change();
-  void FileListBox1Change();
-  void rbClick(int rule);
-  void editRateChange();
-  void editHHChange();
-  void editWWChange();
-  void editHChange();
-  void editWChange();
-  void editQHChange();
-  void editQWChange();
-
-  ShrinkSettings ReadSettings() const;
-  NamingMode ReadNaming() const;
+  ShrinkSettings ReadSettings() const { return form_->ReadSettings(); }
+  NamingMode ReadNaming() const { return form_->ReadNaming(); }
 
   QWidget* ToolBar1;
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
@@ -65,6 +54,9 @@ class TForm1 : public platform::MainForm {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  struct Controls;
+
+  void FormCreate();
   void FormResize();
   void BuildToolBar();
   void BuildBrowsingArea();
@@ -72,7 +64,9 @@ class TForm1 : public platform::MainForm {
   void BuildProcessingPanel();
   void BuildNamingPanel();
   void ConnectHandlers();
-  void CheckField(QLineEdit* field, int32_t limit, const char* tooLarge);
+
+  std::unique_ptr<Controls> controls_;
+  std::unique_ptr<form::Form1> form_;
 };
 
 }  // namespace ambrell

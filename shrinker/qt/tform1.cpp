@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "program_icon.h"
+#include "qt_controls.h"
 #include "texts.h"
 
 namespace ambrell {
@@ -74,6 +75,27 @@ QGroupBox* GroupBox(const char* name, const char* caption = "") {
 
 }  // namespace
 
+// The form's controls over this window's widgets.
+struct TForm1::Controls {
+  qt::GroupBox GroupBox4;
+  qt::RadioButton rb1, rb2, rb3, rb4, rb5;
+  qt::Edit editRate, editHH, editWW, editH, editW, editQH, editQW;
+  qt::RadioButton rbname1;
+  qt::ProgressBar ProgressBar1;
+  qt::Memo Memo1;
+  qt::ShellTreeView ShellTreeView1;
+  qt::FileListBox FileListBox1;
+  qt::Image Image1;
+  qt::Messages messages;
+
+  form::Form1Controls Form() {
+    return {GroupBox4, rb1,    rb2,    rb3,     rb4,          rb5,   editRate,       editHH,       editWW, editH,
+            editW,     editQH, editQW, rbname1, ProgressBar1, Memo1, ShellTreeView1, FileListBox1, Image1, messages};
+  }
+};
+
+TForm1::~TForm1() = default;
+
 TForm1::TForm1() {
   setObjectName("Form1");
   setWindowTitle(texts::kWindowCaption);
@@ -107,6 +129,27 @@ TForm1::TForm1() {
   Splitter1->setStretchFactor(1, 0);
   Splitter1->setSizes({height() - 250, 250});
 
+  controls_.reset(new Controls{qt::GroupBox(*GroupBox4),
+                               qt::RadioButton(*rb1),
+                               qt::RadioButton(*rb2),
+                               qt::RadioButton(*rb3),
+                               qt::RadioButton(*rb4),
+                               qt::RadioButton(*rb5),
+                               qt::Edit(*editRate),
+                               qt::Edit(*editHH),
+                               qt::Edit(*editWW),
+                               qt::Edit(*editH),
+                               qt::Edit(*editW),
+                               qt::Edit(*editQH),
+                               qt::Edit(*editQW),
+                               qt::RadioButton(*rbname1),
+                               qt::ProgressBar(*ProgressBar1),
+                               qt::Memo(*Memo1),
+                               qt::ShellTreeView(*ShellTreeView1),
+                               qt::FileListBox(*FileListBox1),
+                               qt::Image(*Image1),
+                               qt::Messages()});
+  form_ = std::make_unique<form::Form1>(controls_->Form());
   ConnectHandlers();
   ShellTreeView1->Start();
   platform::Guarded([this] { FormCreate(); });
@@ -231,38 +274,37 @@ void TForm1::BuildNamingPanel() {
 }
 
 void TForm1::ConnectHandlers() {
-  const auto guard = [this](void (TForm1::*handler)()) {
-    return [this, handler] { platform::Guarded([&] { (this->*handler)(); }); };
+  form::Form1& form = *form_;
+  const auto guard = [&form](void (form::Form1::*handler)()) {
+    return [&form, handler] { platform::Guarded([&] { (form.*handler)(); }); };
   };
-  connect(SpeedButton1, &QToolButton::clicked, this, guard(&TForm1::SpeedButton1Click));
-  connect(SpeedButton2, &QToolButton::clicked, this, guard(&TForm1::SpeedButton2Click));
-  connect(SpeedButton3, &QToolButton::clicked, this, guard(&TForm1::SpeedButton3Click));
-  ShellTreeView1->SetChangeHandler(guard(&TForm1::ShellTreeView1Change));
-  FileListBox1->SetChangeHandler(guard(&TForm1::FileListBox1Change));
+  connect(SpeedButton1, &QToolButton::clicked, this, guard(&form::Form1::SpeedButton1Click));
+  connect(SpeedButton2, &QToolButton::clicked, this, guard(&form::Form1::SpeedButton2Click));
+  connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::close);
+  ShellTreeView1->SetChangeHandler(guard(&form::Form1::ShellTreeView1Change));
+  FileListBox1->SetChangeHandler(guard(&form::Form1::FileListBox1Change));
 
   int rule = 1;
   for (QRadioButton* button : {rb1, rb2, rb3, rb4, rb5}) {
-    connect(button, &QRadioButton::toggled, this, [this, rule](bool chosen) {
-      if (chosen) platform::Guarded([&] { rbClick(rule); });
+    connect(button, &QRadioButton::toggled, this, [&form, rule](bool chosen) {
+      if (chosen) platform::Guarded([&] { form.rbClick(rule); });
     });
     ++rule;
   }
-  connect(editRate, &QLineEdit::textChanged, this, guard(&TForm1::editRateChange));
-  connect(editHH, &QLineEdit::textChanged, this, guard(&TForm1::editHHChange));
-  connect(editWW, &QLineEdit::textChanged, this, guard(&TForm1::editWWChange));
-  connect(editH, &QLineEdit::textChanged, this, guard(&TForm1::editHChange));
-  connect(editW, &QLineEdit::textChanged, this, guard(&TForm1::editWChange));
-  connect(editQH, &QLineEdit::textChanged, this, guard(&TForm1::editQHChange));
-  connect(editQW, &QLineEdit::textChanged, this, guard(&TForm1::editQWChange));
+  connect(editRate, &QLineEdit::textChanged, this, guard(&form::Form1::editRateChange));
+  connect(editHH, &QLineEdit::textChanged, this, guard(&form::Form1::editHHChange));
+  connect(editWW, &QLineEdit::textChanged, this, guard(&form::Form1::editWWChange));
+  connect(editH, &QLineEdit::textChanged, this, guard(&form::Form1::editHChange));
+  connect(editW, &QLineEdit::textChanged, this, guard(&form::Form1::editWChange));
+  connect(editQH, &QLineEdit::textChanged, this, guard(&form::Form1::editQHChange));
+  connect(editQW, &QLineEdit::textChanged, this, guard(&form::Form1::editQWChange));
 }
 
+// The window's part of creation; the rest is the form's.
 void TForm1::FormCreate() {
   resize(width(), kMinimumHeight);
   resize(kMinimumWidth, height());
-  FileListBox1->SetFolder(ShellTreeView1->SelectedFolderPath());
-  editRate->setEnabled(true);
-  for (QLineEdit* field : {editH, editW, editHH, editWW, editQH, editQW}) field->setEnabled(false);
-  ProgressBar1->hide();
+  form_->FormCreate();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -274,7 +316,5 @@ void TForm1::FormResize() {
   if (width() < kMinimumWidth) resize(kMinimumWidth, height());
   if (height() < kMinimumHeight) resize(width(), kMinimumHeight);
 }
-
-void TForm1::SpeedButton3Click() { close(); }
 
 }  // namespace ambrell

@@ -1,0 +1,39 @@
+#include "qt_controls.h"
+
+#include <QPainter>
+
+#include "message_sink.h"
+#include "texts.h"
+
+namespace ambrell::qt {
+
+void Memo::Append(const std::string& line) {
+  memo_.appendPlainText(QString::fromStdString(line));
+  memo_.viewport()->repaint();
+}
+
+void ProgressBar::SetPosition(int position) {
+  bar_.SetPosition(position);
+  bar_.repaint();
+}
+
+void Image::Show(const Bitmap24& picture, std::optional<form::Point> markAt) {
+  QImage shown(picture.width, picture.height, QImage::Format_RGB888);
+  for (int32_t y = 0; y < picture.height; ++y)
+    std::copy(picture.Row(y), picture.Row(y) + picture.stride(), shown.scanLine(y));
+  if (markAt) {
+    QPainter painter(&shown);
+    painter.setFont(image_.font());
+    const QString name = QString::fromUtf8(texts::kMakerName);
+    const QRect cell(markAt->x, markAt->y, painter.fontMetrics().horizontalAdvance(name),
+                     painter.fontMetrics().height());
+    painter.fillRect(cell, Qt::white);
+    painter.setPen(image_.palette().color(QPalette::WindowText));
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop, name);
+  }
+  image_.SetPicture(shown);
+}
+
+void Messages::ShowMessage(const std::string& text) { platform::ShowMessage(QString::fromStdString(text)); }
+
+}  // namespace ambrell::qt
