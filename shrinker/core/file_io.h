@@ -7,6 +7,12 @@
 
 namespace ambrell {
 
+// The separator the program puts between a folder and a name (a slash, on Windows a
+// backslash), and whether a character separates the parts of a path (a slash, on Windows a
+// backslash as well).
+extern const char kFolderSeparator;
+bool IsFolderSeparator(char c);
+
 // The system's text for one of its error codes, in English whatever the user's locale.
 std::string SystemErrorText(int errorCode);
 

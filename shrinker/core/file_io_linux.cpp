@@ -155,6 +155,10 @@ void CopyExtendedAttributes(const std::string& source, int fd) {
 
 }  // namespace
 
+const char kFolderSeparator = '/';
+
+bool IsFolderSeparator(char c) { return c == '/'; }
+
 std::string SystemErrorText(int errorCode) {
   static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   return ::strerror_l(errorCode, english);

@@ -57,6 +57,10 @@ std::wstring TemporaryPath(const std::wstring& folder) {
 
 }  // namespace
 
+const char kFolderSeparator = '\\';
+
+bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
+
 std::string SystemErrorText(int errorCode) {
   wchar_t* text = nullptr;
   const DWORD length =

@@ -1,13 +1,16 @@
 #include "output_naming.h"
 
+#include "file_io.h"
+
 namespace ambrell {
 namespace {
 
 constexpr char kSuffix[] = "_s";
 
 size_t FileNameStart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? 0 : slash + 1;
+  for (size_t at = path.size(); at > 0; --at)
+    if (IsFolderSeparator(path[at - 1])) return at;
+  return 0;
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ PathPair OutputPathSingle(const std::string& selectedFilePath, NamingMode naming
 }
 
 PathPair OutputPathBatch(const std::string& folderPath, const std::string& fileName, NamingMode naming) {
-  const std::string source = folderPath + "/" + fileName;
+  const std::string source = folderPath + kFolderSeparator + fileName;
   return {source, naming == NamingMode::Overwrite ? source : SuffixedPath(source)};
 }
 

@@ -26,7 +26,7 @@ std::string SuffixedPath(const std::string& path);
 // lower-cased file name in the same folder.
 PathPair OutputPathSingle(const std::string& selectedFilePath, NamingMode naming);
 
-// The batch command: folder, "/", name as listed; no case is changed.
+// The batch command: folder, the system's separator, name as listed; no case is changed.
 PathPair OutputPathBatch(const std::string& folderPath, const std::string& fileName, NamingMode naming);
 
 }  // namespace ambrell

@@ -141,6 +141,16 @@ TEST_F(AmbrellShrinkOnWine, ShrinksUnderPathsLongerThanWindowsOnceAllowed) {
   EXPECT_TRUE(fs::exists(deep / "p_s.jpg"));
 }
 
+TEST_F(AmbrellShrinkOnWine, PutsTheSuffixIntoTheFileNameOnly) {
+  const fs::path where = folder_->path() / "suffix";
+  fs::create_directories(where / "a.jpg.d");
+  WriteBytes(where / "a.jpg.d" / "b.jpg", MakeJpeg({.width = 300, .height = 200}));
+  const Outcome outcome = OnWine({"--percent", "50", "a.jpg.d\\b.jpg"}, where);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "缩略图生成：a.jpg.d\\b_s.jpg\n");
+  EXPECT_TRUE(fs::exists(where / "a.jpg.d" / "b_s.jpg"));
+}
+
 TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemovesEverything) {
   const fs::path installed = wine_->prefix() / "drive_c" / "Program Files" / "ambrell";
   ASSERT_EQ(Run(Wine::Command(kSetupExe, {"/S"}), folder_->path()).status, 0);
