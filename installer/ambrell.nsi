@@ -17,14 +17,20 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; For every user of the machine, as Program Files is.
 Section "ambrell"
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
+  File "${FILES}/ambrell.exe"
   File "${FILES}/ambrell-shrink.exe"
   File "${FILES}/kestrin.exe"
+  CreateDirectory "$SMPROGRAMS\ambrell"
+  CreateShortcut "$SMPROGRAMS\ambrell\Morvane.lnk" "$INSTDIR\ambrell.exe"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ambrell ${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Pellmoor"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ambrell.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -33,6 +39,10 @@ Section "ambrell"
 SectionEnd
 
 Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\ambrell\Morvane.lnk"
+  RMDir "$SMPROGRAMS\ambrell"
+  Delete "$INSTDIR\ambrell.exe"
   Delete "$INSTDIR\ambrell-shrink.exe"
   Delete "$INSTDIR\kestrin.exe"
   Delete "$INSTDIR\uninstall.exe"

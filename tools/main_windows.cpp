@@ -4,28 +4,15 @@
 #include <windows.h>
 
 #include "ambrell_shrink.h"
+#include "utf16.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(size_t(length > 0 ? length - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 void Print(DWORD which, const std::string& text) {
   const HANDLE handle = GetStdHandle(which);
   DWORD mode = 0, written = 0;
   if (GetConsoleMode(handle, &mode)) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = ambrell::Utf16(text);
     WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
   } else {
     WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
@@ -40,6 +27,6 @@ void PrintError(const std::string& text) { Print(STD_ERROR_HANDLE, text); }
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(Narrow(argv[i]));
+  for (int i = 1; i < argc; ++i) words.push_back(ambrell::Utf8(argv[i]));
   return AmbrellShrink(words);
 }

@@ -8,32 +8,17 @@
 #include <utility>
 
 #include "file_io.h"
+#include "utf16.h"
 
 namespace ambrell {
 namespace {
 
 constexpr char kNotRegular[] = "Not a regular file.";
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(size_t(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), length, nullptr, nullptr);
-  return text;
-}
-
 // The path as the wide calls take it: absolute, with backslashes and the prefix that lifts
 // the limit of 260 characters.
 std::wstring SystemPath(const std::string& path) {
-  std::wstring wide = Wide(path);
+  std::wstring wide = Utf16(path);
   for (wchar_t& c : wide)
     if (c == L'/') c = L'\\';
   if (wide.starts_with(L"\\\\?\\")) return wide;
@@ -70,7 +55,7 @@ std::string SystemErrorText(int errorCode) {
   LocalFree(text);
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
     message.pop_back();
-  return message.empty() ? "Error " + std::to_string(DWORD(errorCode)) : Narrow(message);
+  return message.empty() ? "Error " + std::to_string(DWORD(errorCode)) : Utf8(message);
 }
 
 SourceFile::SourceFile(const std::string& path) : path_(path), handle_(intptr_t(INVALID_HANDLE_VALUE)) {

@@ -154,7 +154,11 @@ TEST_F(AmbrellShrinkOnWine, PutsTheSuffixIntoTheFileNameOnly) {
 TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemovesEverything) {
   const fs::path installed = wine_->prefix() / "drive_c" / "Program Files" / "ambrell";
   ASSERT_EQ(Run(Wine::Command(kSetupExe, {"/S"}), folder_->path()).status, 0);
+  EXPECT_TRUE(fs::exists(installed / "ambrell.exe"));
   EXPECT_TRUE(fs::exists(installed / "kestrin.exe"));
+  const fs::path startMenu =
+      wine_->prefix() / "drive_c" / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "ambrell";
+  EXPECT_TRUE(fs::exists(startMenu / "Morvane.lnk"));
   EXPECT_TRUE(fs::exists(installed / "uninstall.exe"));
   const Outcome help = Run(Wine::Command((installed / "ambrell-shrink.exe").string(), {"--help"}), folder_->path());
   EXPECT_EQ(help.status, 0);
@@ -170,6 +174,7 @@ TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemoves
   const auto deadline = std::chrono::steady_clock::now() + 2min;
   while (fs::exists(installed) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(fs::exists(installed));
+  EXPECT_FALSE(fs::exists(startMenu));
   EXPECT_NE(Run(Wine::Command("reg", {"query", key}), folder_->path()).status, 0);
 }
 

@@ -1,0 +1,70 @@
+#include "win32_controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "texts.h"
+#include "utf16.h"
+
+namespace ambrell::win32 {
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+  return text;
+}
+
+std::string Edit::Text() const { return Utf8(WindowText(edit_)); }
+
+void Edit::SetText(const std::string& text) { SetWindowTextW(edit_, Utf16(text).c_str()); }
+
+void GroupBox::SetCaption(const std::string& caption) {
+  SetWindowTextW(box_, Utf16(caption).c_str());
+  InvalidateRect(box_, nullptr, TRUE);
+}
+
+void Memo::Append(const std::string& line) {
+  const int end = GetWindowTextLengthW(edit_);
+  SendMessageW(edit_, EM_SETSEL, end, end);
+  const std::wstring added = (end > 0 ? L"\r\n" : L"") + Utf16(line);
+  SendMessageW(edit_, EM_REPLACESEL, FALSE, LPARAM(added.c_str()));
+  SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(edit_);
+}
+
+void ProgressBar::SetMin(int min) {
+  min_ = min;
+  max_ = std::max(max_, min_);
+  Apply();
+}
+
+void ProgressBar::SetMax(int max) {
+  max_ = max;
+  min_ = std::min(min_, max_);
+  Apply();
+}
+
+void ProgressBar::SetPosition(int position) {
+  position_ = position;
+  Apply();
+  UpdateWindow(bar_);
+}
+
+void ProgressBar::Apply() {
+  position_ = std::clamp(position_, min_, max_);
+  SendMessageW(bar_, PBM_SETRANGE32, WPARAM(min_), LPARAM(max_));
+  SendMessageW(bar_, PBM_SETPOS, WPARAM(position_), 0);
+}
+
+void Messages::ShowMessage(const std::string& text) {
+  MessageBoxW(owner_, Utf16(text).c_str(), Utf16(texts::kApplicationTitle).c_str(), MB_OK | MB_TASKMODAL);
+}
+
+void Messages::ShowError(const std::string& text) {
+  const std::string shown = text.ends_with('.') ? text : text + ".";
+  MessageBoxW(owner_, Utf16(shown).c_str(), Utf16(texts::kApplicationTitle).c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace ambrell::win32
