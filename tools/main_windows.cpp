@@ -1,6 +1,7 @@
 // ambrell-shrink's start on Windows: the words arrive as UTF-16 and become UTF-8. Texts
 // for a console are written to it as UTF-16, which shows them whatever its code page is;
 // texts for a file or a pipe are written as UTF-8 bytes, as the Linux program writes them.
+
 #include <windows.h>
 
 #include "ambrell_shrink.h"

@@ -1,6 +1,7 @@
 // Files on Windows: paths stay UTF-8 until they reach the system, which gets them as UTF-16
 // through the wide calls only, with the long-path prefix, so that any name and any length
 // works whatever the system's code page.
+
 #include <windows.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+
 #include <windows.h>
 
 #include "utf16.h"

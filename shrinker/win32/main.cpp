@@ -1,7 +1,8 @@
 // ambrell for Windows: browse folders, preview JPEG pictures and write reduced copies of them.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include "tform1.h"
 

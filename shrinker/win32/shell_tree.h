@@ -1,8 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 #include <commctrl.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <functional>
 #include <memory>

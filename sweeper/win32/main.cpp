@@ -1,5 +1,6 @@
 // kestrin for Windows: a hidden window whose creation sweeps the notification area's
 // icons; its one-second timer closes it, which ends the program.
+
 #include <windows.h>
 
 #include <exception>

@@ -1,6 +1,6 @@
-#include "win32_desktop_shell.h"
-
 #include <windows.h>
+
+#include "win32_desktop_shell.h"
 
 namespace kestrin {
 namespace {

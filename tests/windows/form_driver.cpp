@@ -20,8 +20,9 @@
 //   exit               clicks "退出" and waits for the window to go
 // Message boxes the window shows meanwhile are answered with OK and printed as
 // "box <caption>|<text>". Names are the form's (editRate, rb4, SpeedButton2, …).
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <atomic>
 #include <map>

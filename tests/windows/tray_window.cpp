@@ -11,6 +11,7 @@
 //                 held until the file HELD exists, so that the test can look at the
 //                 pointer while the program that asked for the repaint still waits for it
 // Once the file STOP exists it writes "pointer X Y", where the pointer is, and ends.
+
 #include <windows.h>
 
 #include <cstdio>
