@@ -24,8 +24,11 @@ Wine::Wine(const std::filesystem::path& folder)
   if (boot.WaitFor(std::chrono::minutes(3)) != 0) throw std::runtime_error("wineboot failed: " + ReadText(err));
 }
 
-Wine::~Wine() {
+Wine::~Wine() { Restart(); }
+
+void Wine::Restart() {
   ChildProcess({kWineServer, "-k"}, environment_, "/dev/null", "/dev/null").WaitFor(std::chrono::seconds(20));
+  ChildProcess({kWineServer, "-w"}, environment_, "/dev/null", "/dev/null").WaitFor(std::chrono::seconds(20));
 }
 
 std::vector<std::string> Wine::Command(const std::string& program, std::vector<std::string> arguments) {

@@ -22,6 +22,9 @@ class Wine {
   const std::vector<std::string>& environment() const { return environment_; }
   const std::string& display() const { return xvfb_->DisplayVariable(); }
   const std::filesystem::path& prefix() const { return prefix_; }
+  // Stops the prefix's server, so that the next program starts it again with the settings
+  // of the registry as they are now.
+  void Restart();
   // The command line that runs `program` under Wine with `arguments`.
   static std::vector<std::string> Command(const std::string& program, std::vector<std::string> arguments = {});
   // The name Wine's programs know a file of this system by.

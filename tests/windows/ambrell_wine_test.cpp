@@ -110,6 +110,28 @@ TEST_F(AmbrellOnWine, FieldsCheckThemselvesAndRulesEnableTheirFields) {
   EXPECT_EQ(window_->WaitFor(1min), 0);
 }
 
+TEST_F(AmbrellOnWine, ScalesItsStoredLayoutWithTheScreensDotsPerInch) {
+  Start();
+  EXPECT_EQ(Drive({"size", "editRate", "size", "rb5", "exit"}),
+            (std::vector<std::string>{"size editRate 41 19", "size rb5 185 17"}));
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+
+  // At 144 dots per inch, half as large again.
+  const auto setDpi = [&](const char* dpi) {
+    ChildProcess(Wine::Command("reg", {"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                       "/d", dpi, "/f"}),
+                 wine_->environment(), "/dev/null", "/dev/null")
+        .WaitFor(1min);
+    wine_->Restart();
+  };
+  setDpi("144");
+  Start();
+  const std::vector<std::string> scaled = Drive({"size", "editRate", "size", "rb5", "exit"});
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+  setDpi("96");
+  EXPECT_EQ(scaled, (std::vector<std::string>{"size editRate 62 29", "size rb5 278 26"}));
+}
+
 TEST_F(AmbrellOnWine, BrowsesToAFolderListsItsPicturesAndPreviewsThem) {
   WriteBytes(pictures / "wide.jpg", MakeJpeg({.width = 3000, .height = 2000}));
   WriteBytes(pictures / "Small.JPG", MakeJpeg({.width = 200, .height = 150}));

@@ -9,6 +9,7 @@
 //   text NAME          "text NAME <text>"
 //   enabled NAME       "enabled NAME 0|1"
 //   checked NAME       "checked NAME 0|1"
+//   size NAME          "size NAME <width> <height>" of the control on the screen
 //   tree               "item <depth> <text>" for each item shown
 //   browse A B C...    expands the folder tree to the folder reached from the root through
 //                      items whose texts are A, B, C (or, for A, contain it) and selects it
@@ -255,6 +256,12 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
     } else if (command == "checked") {
       const auto [name, window] = control();
       Print("checked " + name + " " + (SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0"));
+    } else if (command == "size") {
+      const auto [name, window] = control();
+      RECT bounds{};
+      GetWindowRect(window, &bounds);
+      Print("size " + name + " " + std::to_string(bounds.right - bounds.left) + " " +
+            std::to_string(bounds.bottom - bounds.top));
     } else if (command == "tree") {
       const HWND tree = Find(form, kShellTreeView1);
       PrintTree(tree, Next(tree, nullptr, TVGN_ROOT), 0);
