@@ -1,6 +1,7 @@
 // ambrell-shrink's start on Windows: the words arrive as UTF-16 and become UTF-8. Texts
 // for a console are written to it as UTF-16, which shows them whatever its code page is;
 // texts for a file or a pipe are written as UTF-8 bytes, as the Linux program writes them.
+// Ctrl+C and Ctrl+Break stop it after the pictures in hand, with status 130.
 
 #include <windows.h>
 
@@ -20,6 +21,14 @@ void Print(DWORD which, const std::string& text) {
   }
 }
 
+std::stop_source stop;
+
+BOOL WINAPI Interrupted(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  stop.request_stop();
+  return TRUE;
+}
+
 }  // namespace
 
 void PrintOut(const std::string& text) { Print(STD_OUTPUT_HANDLE, text); }
@@ -29,5 +38,7 @@ void PrintError(const std::string& text) { Print(STD_ERROR_HANDLE, text); }
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(ambrell::Utf8(argv[i]));
-  return AmbrellShrink(words);
+  SetConsoleCtrlHandler(Interrupted, TRUE);
+  const int status = AmbrellShrink(words, stop.get_token());
+  return status == kStopped ? 130 : status;
 }

@@ -1,5 +1,6 @@
 // Files on Linux: everything relative to descriptors of the folders involved, so that paths
 // of any length work and no path is looked up twice.
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "picture_folder.h"
 
 namespace ambrell {
 namespace {
@@ -162,6 +164,34 @@ bool IsFolderSeparator(char c) { return c == '/'; }
 std::string SystemErrorText(int errorCode) {
   static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   return ::strerror_l(errorCode, english);
+}
+
+bool IsFolder(const std::string& path) { return OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY).valid(); }
+
+std::vector<FolderEntry> ReadFolder(const std::string& folder) {
+  Descriptor opened = OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+  if (!opened.valid()) ThrowCannotOpen(folder, SystemErrorText(errno));
+  const int fd = opened.get();
+  DIR* listing = ::fdopendir(opened.Release());
+  if (!listing) {
+    ::close(fd);
+    ThrowCannotOpen(folder, SystemErrorText(errno));
+  }
+  std::vector<FolderEntry> entries;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Files through their links; folders only as themselves.
+    struct stat status {};
+    FolderEntry::Kind kind = FolderEntry::Kind::Other;
+    if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+      kind = FolderEntry::Kind::Folder;
+    else if (::fstatat(fd, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode))
+      kind = FolderEntry::Kind::File;
+    entries.push_back({name, kind, name.starts_with('.')});
+  }
+  ::closedir(listing);
+  return entries;
 }
 
 SourceFile::SourceFile(const std::string& path) : path_(path), handle_(-1) {

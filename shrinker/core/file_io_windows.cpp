@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file_io.h"
+#include "picture_folder.h"
 #include "utf16.h"
 
 namespace ambrell {
@@ -57,6 +58,31 @@ std::string SystemErrorText(int errorCode) {
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
     message.pop_back();
   return message.empty() ? "Error " + std::to_string(DWORD(errorCode)) : Utf8(message);
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<FolderEntry> ReadFolder(const std::string& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW((SystemPath(folder) + L"\\*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) ThrowCannotOpen(folder, SystemErrorText(int(GetLastError())));
+  std::vector<FolderEntry> entries;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const DWORD attributes = found.dwFileAttributes;
+    // Folders only as themselves, not through links or junctions.
+    FolderEntry::Kind kind = FolderEntry::Kind::File;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? FolderEntry::Kind::Other : FolderEntry::Kind::Folder;
+    entries.push_back({Utf8(name), kind, (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
 }
 
 SourceFile::SourceFile(const std::string& path) : path_(path), handle_(intptr_t(INVALID_HANDLE_VALUE)) {

@@ -1,5 +1,6 @@
 #include "shrink_batch.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,8 @@ namespace {
 
 // How many pictures may be finished ahead of the one being written, for each thread.
 constexpr size_t kAheadPerThread = 2;
+// How often the caller gets a turn while it waits for a picture.
+constexpr auto kWaitingTurn = std::chrono::milliseconds(40);
 
 // A path as the file system resolves it, so that two spellings of one file compare equal.
 std::string FileKey(const std::string& path) {
@@ -77,13 +80,24 @@ class Batch {
     }
   }
 
-  // The caller's side: each outcome in list order, written and logged.
-  void Commit(ProcessingLog& log, const std::function<void()>& afterEach) {
+  // The caller's side: each outcome in list order, written and logged, until the caller
+  // asks to stop. How many were.
+  size_t Commit(ProcessingLog& log, const BatchOptions& options) {
     for (size_t j = 0; j < jobs_.size(); ++j) {
       Outcome outcome;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return outcomes_[j].done; });
+        const auto ready = [&] { return outcomes_[j].done || options.stop.stop_requested(); };
+        while (!ready()) {
+          if (!options.whileWaiting) {
+            changed_.wait(lock, ready);
+          } else if (!changed_.wait_for(lock, kWaitingTurn, ready)) {
+            lock.unlock();
+            options.whileWaiting();
+            lock.lock();
+          }
+        }
+        if (options.stop.stop_requested()) return j;
         outcome = std::move(outcomes_[j]);
       }
       if (outcome.error) std::rethrow_exception(outcome.error);
@@ -93,8 +107,9 @@ class Batch {
         committed_ = j + 1;
         changed_.notify_all();
       }
-      if (afterEach) afterEach();
+      if (options.afterEach) options.afterEach();
     }
+    return jobs_.size();
   }
 
   // Every worker gives up its picture at once.
@@ -124,14 +139,18 @@ class Batch {
 
 unsigned BatchThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
-                 unsigned threads, MemoryBudget& budget, const std::function<void()>& afterEach) {
+size_t ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
+                   unsigned threads, MemoryBudget& budget, const BatchOptions& options) {
   threads = std::max(1u, threads);
   Batch batch(jobs, settings, budget, kAheadPerThread * threads);
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { batch.Work(); });
+  // Asked to stop, the pictures in work are given up, and the caller hears of it at once.
+  const std::stop_callback stopping(options.stop, [&] { batch.Stop(); });
   try {
-    batch.Commit(log, afterEach);
+    const size_t done = batch.Commit(log, options);
+    batch.Stop();
+    return done;
   } catch (...) {
     batch.Stop();
     throw;

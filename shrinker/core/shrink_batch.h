@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 #include "memory_budget.h"
@@ -17,9 +18,19 @@ namespace ambrell {
 // and a picture that an earlier one writes is read only once it has been written. At the
 // first error the pictures still in work are given up at once. All of them together take
 // their memory beyond streaming from `budget`.
-// `afterEach` runs on the caller's thread after each picture is written or refused.
-void ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
-                 unsigned threads, MemoryBudget& budget, const std::function<void()>& afterEach = {});
+//
+// Once `options.stop` is asked for, the batch ends before the next picture is put in
+// place: every picture is written whole or not at all, and the ones in work are given up.
+// Returns how many pictures were written or refused.
+struct BatchOptions {
+  std::stop_token stop = {};
+  // On the caller's thread: after each picture is written or refused, and every so often
+  // while it waits for the next one.
+  std::function<void()> afterEach = {};
+  std::function<void()> whileWaiting = {};
+};
+size_t ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
+                   unsigned threads, MemoryBudget& budget, const BatchOptions& options = {});
 
 // The number of threads worth using on this machine.
 unsigned BatchThreads();

@@ -160,6 +160,16 @@ std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const Shrink
   });
 }
 
+bool WouldShrink(const std::string& sourcePath, const ShrinkSettings& settings) {
+  return ForFile(sourcePath, [&] {
+    const SourceFile file(sourcePath);
+    const PictureSource source(file);
+    if (source.empty()) return false;
+    const std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
+    return PlanShrink(decoder->orientation().Upright(decoder->storedSize()), settings).has_value();
+  });
+}
+
 void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, ProcessingLog& log) {
   if (!shrunk) {
     log.Append(RefusedLine(paths.source));

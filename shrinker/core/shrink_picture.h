@@ -32,6 +32,10 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, 
 std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const ShrinkSettings& settings,
                                      const std::string& outputPath, MemoryBudget& budget, std::stop_token stop = {});
 
+// Whether the size rules would shrink the picture in the file at `sourcePath`: only its
+// header is read. Errors name the picture.
+bool WouldShrink(const std::string& sourcePath, const ShrinkSettings& settings);
+
 // Puts a shrunk picture in place of `paths.output` and logs it, or logs the refusal of
 // `paths.source`.
 void CommitShrunk(const PathPair& paths, std::optional<OutputFile>& shrunk, ProcessingLog& log);

@@ -140,7 +140,7 @@ void Form1::SpeedButton2Click() {
   MemoLog log(c_.Memo1);
   MemoryBudget budget(DefaultMemoryBudget());
   ShrinkBatch(jobs, settings, log, BatchThreads(), budget,
-              [this] { c_.ProgressBar1.SetPosition(c_.ProgressBar1.Position() + 1); });
+              {.afterEach = [this] { c_.ProgressBar1.SetPosition(c_.ProgressBar1.Position() + 1); }});
   c_.ProgressBar1.Hide();
 }
 

@@ -115,15 +115,15 @@ TEST(ChangingSources, EachPictureIsTheOldOrTheNewOrTheBatchStopsAtIt) {
     std::string error;
     try {
       MemoryBudget budget(DefaultMemoryBudget());
-      ShrinkBatch(jobs, kHalf, log, 2, budget, [&] {
-        ++done;
-        if (done == 1) fs::remove(jobs[5].source);
-        if (done == size_t(1 + round % 3)) {
-          const std::string& changed = jobs[3 + round % 2].source;
-          WriteBytes(changed + ".new", after[3 + round % 2]);
-          fs::rename(changed + ".new", changed);
-        }
-      });
+      ShrinkBatch(jobs, kHalf, log, 2, budget, {.afterEach = [&] {
+                    ++done;
+                    if (done == 1) fs::remove(jobs[5].source);
+                    if (done == size_t(1 + round % 3)) {
+                      const std::string& changed = jobs[3 + round % 2].source;
+                      WriteBytes(changed + ".new", after[3 + round % 2]);
+                      fs::rename(changed + ".new", changed);
+                    }
+                  }});
     } catch (const std::exception& e) {
       error = e.what();
     }

@@ -47,7 +47,7 @@ Result RunBatch(const std::vector<std::string>& names, unsigned threads, ShrinkS
   RecordingLog log;
   try {
     MemoryBudget budget(DefaultMemoryBudget());
-    ShrinkBatch(jobs, settings, log, threads, budget, [&] { ++result.afterEachCalls; });
+    ShrinkBatch(jobs, settings, log, threads, budget, {.afterEach = [&] { ++result.afterEachCalls; }});
   } catch (const std::exception& error) {
     result.error = anonymised(error.what());
   }
@@ -105,6 +105,31 @@ TEST(ShrinkBatch, ReadsAnEarlierPicturesOutputOnlyOnceItIsWritten) {
   ASSERT_TRUE(sequential.files.contains("a_s_s.jpg"));
   EXPECT_EQ(DecodeUpright(sequential.files.at("a_s_s.jpg")).size(), (PictureSize{50, 38}));
   for (int run = 0; run < 5; ++run) ExpectSame(RunBatch(names, 4, half), sequential);
+}
+
+TEST(ShrinkBatch, StopsAfterThePicturesInHandWhenAsked) {
+  for (const size_t stopAfter : {0, 1, 5, 11}) {
+    TemporaryFolder folder;
+    std::vector<PathPair> jobs;
+    for (int i = 0; i < 12; ++i) {
+      WriteBytes(folder / ("p" + std::to_string(i) + ".jpg"), MakeJpeg({.width = 300, .height = 200}));
+      jobs.push_back(OutputPathBatch(folder.path().string(), "p" + std::to_string(i) + ".jpg", NamingMode::Suffix));
+    }
+    std::stop_source stop;
+    if (stopAfter == 0) stop.request_stop();
+    RecordingLog log;
+    MemoryBudget budget(DefaultMemoryBudget());
+    const size_t done =
+        ShrinkBatch(jobs, {ShrinkMode::Percent, 50, 0, 0}, log, 2, budget, {.stop = stop.get_token(), .afterEach = [&] {
+                                                                              if (log.lines.size() == stopAfter)
+                                                                                stop.request_stop();
+                                                                            }});
+    EXPECT_EQ(done, stopAfter);
+    EXPECT_EQ(log.lines.size(), stopAfter);
+    // The pictures and the copies made before the stop, and nothing else.
+    EXPECT_EQ(folder.Names().size(), 12 + stopAfter) << stopAfter;
+    for (size_t i = 0; i < stopAfter; ++i) EXPECT_TRUE(fs::exists(jobs[i].output));
+  }
 }
 
 }  // namespace

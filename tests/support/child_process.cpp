@@ -75,8 +75,10 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds limit) {
   return status_;
 }
 
-void ChildProcess::Kill() {
-  if (!status_) ::kill(pid_, SIGKILL);
+void ChildProcess::Kill() { Signal(SIGKILL); }
+
+void ChildProcess::Signal(int signal) {
+  if (!status_) ::kill(pid_, signal);
 }
 
 std::string ReadText(const std::string& path) {

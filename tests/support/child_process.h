@@ -25,6 +25,7 @@ class ChildProcess {
   // The exit status (128 + signal for a killed one), or nothing if it still runs after `limit`.
   std::optional<int> WaitFor(std::chrono::milliseconds limit);
   void Kill();
+  void Signal(int signal);
 
  private:
   pid_t pid_ = -1;

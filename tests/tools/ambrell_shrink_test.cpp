@@ -115,6 +115,36 @@ TEST(AmbrellShrink, OddPathsReachTheFilesTheyNameAndShowAsTheyAre) {
   EXPECT_EQ(run.err, "Cannot open file \"" + missing + "\". No such file or directory.\n");
 }
 
+TEST(AmbrellShrink, TakesAFoldersPicturesAndWithRecursiveItsSubFolders) {
+  TemporaryFolder folder;
+  namespace fs = std::filesystem;
+  const fs::path trip = folder / "trip";
+  fs::create_directories(trip / "sub");
+  fs::create_directories(trip / ".dot");
+  for (const char* name : {"b.jpg", "A10.jpg", "a9.JPG", ".hidden.jpg", "c_s.jpg", "sub/x.jpg", ".dot/y.jpg"})
+    WriteBytes(trip / name, MakeJpeg({.width = 40, .height = 30}));
+  WriteBytes(trip / "tiny.jpg", MakeJpeg({.width = 10, .height = 10}));
+  WriteBytes(trip / "notes.txt", std::vector<uint8_t>{'x'});
+  fs::create_directory_symlink("sub", trip / "link");
+  const auto line = [&](const std::string& name) { return "缩略图生成：" + (trip / name).string() + "\n"; };
+  const std::string refused = "缩略图失败：" + (trip / "tiny.jpg").string() + "只能缩小！\n";
+
+  const Finished dry = Shrink(folder, {"--height", "20", "--dry-run", trip.string()});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, line("a9_s.JPG") + line("A10_s.jpg") + line("b_s.jpg") + refused);
+  EXPECT_EQ(std::distance(fs::directory_iterator(trip), fs::directory_iterator()), 10);
+
+  const Finished flat = Shrink(folder, {"--height", "20", "--jobs", "1", trip.string()});
+  EXPECT_EQ(flat.out, dry.out);
+  EXPECT_TRUE(fs::exists(trip / "b_s.jpg"));
+  // A second run leaves the copies of the first alone.
+  const Finished again = Shrink(folder, {"--height", "20", "-r", trip.string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, line("a9_s.JPG") + line("A10_s.jpg") + line("b_s.jpg") + refused + line("sub/x_s.jpg"));
+  EXPECT_FALSE(fs::exists(trip / "b_s_s.jpg"));
+  EXPECT_FALSE(fs::exists(trip / ".dot" / "y_s.jpg"));
+}
+
 TEST(AmbrellShrink, RejectsBadArguments) {
   TemporaryFolder folder;
   const std::string named = (folder / "a.jpeg").string();
@@ -130,6 +160,7 @@ TEST(AmbrellShrink, RejectsBadArguments) {
       {"--percent", "50"},
       {"--frobnicate", "a.jpg"},
       {"--percent", "50", named},
+      {"--percent", "50", "--jobs", "0", "a.jpg"},
   };
   for (const auto& arguments : bad) {
     const Finished run = Shrink(folder, arguments);
@@ -141,6 +172,7 @@ TEST(AmbrellShrink, RejectsBadArguments) {
   const Finished help = Shrink(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("usage: ambrell-shrink"));
+  EXPECT_NE(help.out.find("already carries \"_s\""), std::string::npos);
 }
 
 }  // namespace

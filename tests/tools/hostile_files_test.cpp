@@ -188,12 +188,11 @@ TEST_F(HostileFiles, PicturesNeedingMoreThanTheBudgetFailSayingSo) {
 TEST_F(HostileFiles, OnlyRegularFilesAreRead) {
   ASSERT_EQ(mkfifo(Path("fifo.jpg").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", folder / "zero.jpg");
-  fs::create_directory(folder / "folder.jpg");
+  // (A folder given stands for its pictures; the core refuses one as a picture.)
   const struct {
     const char* name;
     const char* reason;
-  } cases[] = {
-      {"fifo.jpg", "Not a regular file"}, {"zero.jpg", "Not a regular file"}, {"folder.jpg", "Is a directory"}};
+  } cases[] = {{"fifo.jpg", "Not a regular file"}, {"zero.jpg", "Not a regular file"}};
   for (const auto& c : cases) {
     const Outcome outcome = Shrink({"--percent", "50", Path(c.name)}, 5);
     EXPECT_EQ(outcome.status, 1) << c.name;

@@ -1,4 +1,5 @@
-// ambrell-shrink --overwrite killed at moments spread over its work: every picture stays whole.
+// ambrell-shrink --overwrite killed or interrupted at moments spread over its work: every
+// picture stays whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "child_process.h"
 #include "shrink_picture.h"
@@ -103,6 +105,53 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
         ++leftOver;
       }
       EXPECT_EQ(folder.Names().size() - leftOver, size_t(kPictures)) << where;
+    }
+  }
+}
+
+TEST(InterruptedBatch, StopsAfterThePicturesInHandWithTheSignalsStatus) {
+  std::vector<std::vector<uint8_t>> originals, shrunk;
+  for (int i = 0; i < kPictures; ++i) {
+    originals.push_back(MakeJpeg({.width = 900 + 8 * i, .height = 600}));
+    shrunk.push_back(*ShrinkJpeg(originals.back(), {ShrinkMode::Percent, 50, 0, 0}));
+  }
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (int linesSeen = 1; linesSeen < kPictures; linesSeen += 2) {
+      const std::string where = "after line " + std::to_string(linesSeen) + ", signal " + std::to_string(signal);
+      TemporaryFolder folder;
+      std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
+      for (int i = 0; i < kPictures; ++i) {
+        WriteBytes(folder / ("p" + std::to_string(i) + ".jpg"), originals[i]);
+        arguments.push_back((folder / ("p" + std::to_string(i) + ".jpg")).string());
+      }
+      const fs::path output = folder.path().parent_path() / (folder.path().filename().string() + ".out");
+      int lines = 0;
+      std::optional<int> status;
+      {
+        LineReader reader(output);
+        ChildProcess shrink(arguments, {}, output, "/dev/null");
+        for (; lines < linesSeen; ++lines) ASSERT_TRUE(reader.NextLine()) << where;
+        // A second signal changes nothing.
+        shrink.Signal(signal);
+        shrink.Signal(signal);
+        while (reader.NextLine()) ++lines;
+        status = shrink.WaitFor(std::chrono::minutes(1));
+      }
+      fs::remove(output);
+      if (lines == kPictures) {
+        EXPECT_EQ(status, 0) << where << ": the batch was done before the signal";
+      } else {
+        EXPECT_EQ(status, 128 + signal) << where;
+      }
+      // Every picture written was logged, and nothing else was written or left.
+      int replaced = 0;
+      for (int i = 0; i < kPictures; ++i) {
+        const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
+        ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", " << where;
+        replaced += bytes == shrunk[i];
+      }
+      EXPECT_EQ(replaced, lines) << where;
+      EXPECT_EQ(folder.Names().size(), size_t(kPictures)) << where;
     }
   }
 }
