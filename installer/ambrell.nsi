@@ -5,6 +5,10 @@
 Target amd64-unicode
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ambrell"
+; Explorer's context menu of folders and of .jpg files; the uninstaller removes both keys.
+!define FOLDER_VERB "Directory\shell\ambrell"
+!define PICTURE_VERB "SystemFileAssociations\.jpg\shell\ambrell"
+!define VERB_CAPTION "用 Morvane 缩小图片"
 
 Name "ambrell ${VERSION}"
 OutFile "${OUTPUT}"
@@ -26,6 +30,12 @@ Section "ambrell"
   File "${FILES}/kestrin.exe"
   CreateDirectory "$SMPROGRAMS\ambrell"
   CreateShortcut "$SMPROGRAMS\ambrell\Morvane.lnk" "$INSTDIR\ambrell.exe"
+  WriteRegStr HKCR "${FOLDER_VERB}" "" "${VERB_CAPTION}"
+  WriteRegStr HKCR "${FOLDER_VERB}" "Icon" "$INSTDIR\ambrell.exe"
+  WriteRegStr HKCR "${FOLDER_VERB}\command" "" '"$INSTDIR\ambrell.exe" "%1"'
+  WriteRegStr HKCR "${PICTURE_VERB}" "" "${VERB_CAPTION}"
+  WriteRegStr HKCR "${PICTURE_VERB}" "Icon" "$INSTDIR\ambrell.exe"
+  WriteRegStr HKCR "${PICTURE_VERB}\command" "" '"$INSTDIR\ambrell.exe" "%1"'
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ambrell ${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -47,5 +57,7 @@ Section "Uninstall"
   Delete "$INSTDIR\kestrin.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  DeleteRegKey HKCR "${FOLDER_VERB}"
+  DeleteRegKey HKCR "${PICTURE_VERB}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -98,6 +98,16 @@ std::string FileListBox::SelectedFilePath() const {
   return (folder_.ends_with('/') ? folder_ : folder_ + "/") + item->data(kNameRole).toByteArray().toStdString();
 }
 
+void FileListBox::SelectFile(const std::string& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->data(kNameRole).toByteArray().toStdString() != name) continue;
+    setCurrentItem(item(i));
+    item(i)->setSelected(true);
+    scrollToItem(item(i));
+    return;
+  }
+}
+
 std::vector<std::string> FileListBox::ListedNames() const {
   std::vector<std::string> names;
   for (int i = 0; i < count(); ++i) names.push_back(item(i)->data(kNameRole).toByteArray().toStdString());

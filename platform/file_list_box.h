@@ -24,6 +24,8 @@ class FileListBox : public QListWidget {
 
   std::string SelectedFilePath() const;
   std::vector<std::string> ListedNames() const;
+  // Selects the listed file of that name, if there is one, as a click would.
+  void SelectFile(const std::string& name);
 
  private:
   void Changed();

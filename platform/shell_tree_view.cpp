@@ -205,6 +205,40 @@ void ShellTreeView::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == rename) editItem(item);
 }
 
+void ShellTreeView::SelectFolder(const std::string& path) {
+  const QString wanted = QDir::cleanPath(QFile::decodeName(path.c_str()));
+  const auto holds = [&](const QString& folder) {
+    return !folder.isEmpty() && (wanted == folder || wanted.startsWith(folder.endsWith('/') ? folder : folder + '/'));
+  };
+  // The places to start from: the desktop, its own places, and the computer's volumes.
+  QTreeWidgetItem* root = topLevelItem(0);
+  std::vector<QTreeWidgetItem*> places = {root};
+  ReadChildren(root);
+  for (int i = 0; i < root->childCount(); ++i) {
+    QTreeWidgetItem* place = root->child(i);
+    places.push_back(place);
+    if (Kind(place->data(0, kKindRole).toInt()) != Kind::Computer) continue;
+    ReadChildren(place);
+    for (int j = 0; j < place->childCount(); ++j) places.push_back(place->child(j));
+  }
+  QTreeWidgetItem* item = nullptr;
+  for (QTreeWidgetItem* place : places)
+    if (holds(place->data(0, kPathRole).toString()) &&
+        (!item || place->data(0, kPathRole).toString().size() > item->data(0, kPathRole).toString().size()))
+      item = place;
+  while (item && item->data(0, kPathRole).toString() != wanted) {
+    ReadChildren(item);
+    QTreeWidgetItem* next = nullptr;
+    for (int i = 0; i < item->childCount() && !next; ++i)
+      if (holds(item->child(i)->data(0, kPathRole).toString())) next = item->child(i);
+    item = next;
+  }
+  if (!item) throw std::runtime_error(SystemErrorText(ENOENT).toStdString());
+  for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent()) parent->setExpanded(true);
+  setCurrentItem(item);
+  scrollToItem(item);
+}
+
 std::string ShellTreeView::SelectedFolderPath() const {
   const QTreeWidgetItem* item = currentItem();
   if (!item) return {};

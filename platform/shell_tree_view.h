@@ -30,6 +30,10 @@ class ShellTreeView : public QTreeWidget {
   // The selected folder's path; a place without one reports its display name; empty when
   // nothing is selected.
   std::string SelectedFolderPath() const;
+  // Expands the tree down to the folder at `path` (absolute), from the deepest of the
+  // desktop, the home folder and the volumes that holds it, and selects it. Throws the
+  // system's text when the tree does not show such a folder.
+  void SelectFolder(const std::string& path);
 
   // Where the desktop is: the XDG desktop folder, or the home folder where it does not exist.
   static QString DesktopFolder();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class TShellTreeView {
   // The selected folder's path; a place without one gives its display name; empty when
   // nothing is selected.
   virtual std::string SelectedFolderPath() const = 0;
+  // Expands the tree down to the folder and selects it; throws the system's text when the
+  // tree has no such folder.
+  virtual void SelectFolder(const std::string& path) = 0;
 };
 
 class TFileListBox {
@@ -75,6 +79,8 @@ class TFileListBox {
   virtual void SetFolder(const std::string& folder) = 0;
   virtual std::string SelectedFilePath() const = 0;
   virtual std::vector<std::string> ListedNames() const = 0;
+  // Selects the listed file of that name, as a click would.
+  virtual void SelectFile(const std::string& name) = 0;
 };
 
 // The preview: a picture shown centred at its own size; with `markAt`, the maker's name
@@ -84,6 +90,17 @@ class TImage {
   virtual ~TImage() = default;
   virtual PictureSize Size() const = 0;
   virtual void Show(const Bitmap24& picture, std::optional<Point> markAt) = 0;
+};
+
+// What the window does while a batch runs: its tool bar says that Esc stops the batch, and
+// it takes no input but Esc while it keeps painting.
+class BatchWatch {
+ public:
+  virtual ~BatchWatch() = default;
+  virtual void Begin() = 0;
+  // Handles what is pending: Esc asks `stop` to stop; any other input is dropped.
+  virtual void Check(std::stop_source& stop) = 0;
+  virtual void End() = 0;
 };
 
 // A plain message box, captioned with the application's title.

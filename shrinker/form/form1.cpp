@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "file_io.h"
 #include "integer_text.h"
+#include "picture_folder.h"
 #include "preview_size.h"
 #include "shrink_batch.h"
 #include "shrink_picture.h"
@@ -45,6 +47,20 @@ void Form1::FormCreate() {
   c_.editRate.SetEnabled(true);
   for (TEdit* field : {&c_.editH, &c_.editW, &c_.editHH, &c_.editWW, &c_.editQH, &c_.editQW}) field->SetEnabled(false);
   c_.ProgressBar1.Hide();
+}
+
+void Form1::Open(const std::string& path) {
+  if (IsFolder(path)) return c_.ShellTreeView1.SelectFolder(path);
+  const SourceFile picture(path);  // throws the system's text for a missing file
+  size_t nameStart = path.size();
+  while (nameStart > 0 && !IsFolderSeparator(path[nameStart - 1])) --nameStart;
+  const std::string name = path.substr(nameStart);
+  if (!LowerAscii(name).ends_with(".jpg")) ThrowCannotOpen(path, "Not a folder or a JPEG picture");
+  // The folder without the separator before the name, but a root ("/", "C:\") with it.
+  std::string folder = path.substr(0, nameStart > 0 ? nameStart - 1 : 0);
+  if (folder.empty() || folder.back() == ':') folder = path.substr(0, nameStart);
+  c_.ShellTreeView1.SelectFolder(folder);
+  c_.FileListBox1.SelectFile(name);
 }
 
 // The settings panel.
@@ -139,8 +155,25 @@ void Form1::SpeedButton2Click() {
   }
   MemoLog log(c_.Memo1);
   MemoryBudget budget(DefaultMemoryBudget());
-  ShrinkBatch(jobs, settings, log, BatchThreads(), budget,
-              {.afterEach = [this] { c_.ProgressBar1.SetPosition(c_.ProgressBar1.Position() + 1); }});
+  std::stop_source stop;
+  size_t done = 0;
+  {
+    // Esc stops the batch after the pictures in hand; nothing else reaches the window.
+    c_.batchWatch.Begin();
+    struct Ended {
+      BatchWatch& watch;
+      ~Ended() { watch.End(); }
+    } ended{c_.batchWatch};
+    done = ShrinkBatch(jobs, settings, log, BatchThreads(), budget,
+                       {.stop = stop.get_token(),
+                        .afterEach =
+                            [&] {
+                              c_.ProgressBar1.SetPosition(c_.ProgressBar1.Position() + 1);
+                              c_.batchWatch.Check(stop);
+                            },
+                        .whileWaiting = [&] { c_.batchWatch.Check(stop); }});
+  }
+  if (done < jobs.size()) log.Append(texts::kStopped + std::to_string(done) + "/" + std::to_string(names.size()));
   c_.ProgressBar1.Hide();
 }
 

@@ -19,6 +19,7 @@ struct Form1Controls {
   TShellTreeView& ShellTreeView1;
   TFileListBox& FileListBox1;
   TImage& Image1;
+  BatchWatch& batchWatch;
   Messages& messages;
 };
 
@@ -29,6 +30,9 @@ class Form1 {
   explicit Form1(const Form1Controls& controls) : c_(controls) {}
 
   void FormCreate();
+  // Shows a folder, or a picture in its folder, as given on the command line or dropped on
+  // the window; the path is absolute. Throws the system's text for a path that is neither.
+  void Open(const std::string& path);
   void SpeedButton1Click();
   void SpeedButton2Click();
   void ShellTreeView1Change();

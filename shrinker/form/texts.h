@@ -10,6 +10,8 @@ inline constexpr char kMakerName[] = "Pellmoor";
 inline constexpr char kShrinkOne[] = "开始单个缩小";
 inline constexpr char kShrinkAll[] = "开始批量缩小";
 inline constexpr char kExit[] = "退出";
+inline constexpr char kEscStops[] = "按 Esc 键停止批量缩小";
+inline constexpr char kStopped[] = "已停止：";
 
 inline constexpr char kPreview[] = "图片预览";
 inline constexpr char kSettings[] = "图片缩小设置";

@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
   platform::Application application(argc, argv);
   application.SetTitle(ambrell::texts::kApplicationTitle);
-  ambrell::TForm1 form;
+  // A folder or a picture to open at, as a file manager hands it over.
+  const QStringList arguments = QCoreApplication::arguments();
+  ambrell::TForm1 form(arguments.size() > 1 ? arguments[1] : QString());
   return application.Run(form);
 }

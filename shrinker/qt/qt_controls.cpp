@@ -1,5 +1,7 @@
 #include "qt_controls.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "message_sink.h"
@@ -32,6 +34,56 @@ void Image::Show(const Bitmap24& picture, std::optional<form::Point> markAt) {
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop, name);
   }
   image_.SetPicture(shown);
+}
+
+namespace {
+
+class InputFilter : public QObject {
+ public:
+  bool escaped = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        escaped = escaped || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void BatchWatch::Begin() {
+  hint_.show();
+  hint_.repaint();
+}
+
+void BatchWatch::Check(std::stop_source& stop) {
+  InputFilter filter;
+  QCoreApplication::instance()->installEventFilter(&filter);
+  QCoreApplication::processEvents();
+  QCoreApplication::instance()->removeEventFilter(&filter);
+  if (filter.escaped) stop.request_stop();
 }
 
 void Messages::ShowMessage(const std::string& text) { platform::ShowMessage(QString::fromStdString(text)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -71,6 +72,7 @@ class ShellTreeView : public form::TShellTreeView {
  public:
   explicit ShellTreeView(platform::ShellTreeView& tree) : tree_(tree) {}
   std::string SelectedFolderPath() const override { return tree_.SelectedFolderPath(); }
+  void SelectFolder(const std::string& path) override { tree_.SelectFolder(path); }
 
  private:
   platform::ShellTreeView& tree_;
@@ -82,6 +84,7 @@ class FileListBox : public form::TFileListBox {
   void SetFolder(const std::string& folder) override { list_.SetFolder(folder); }
   std::string SelectedFilePath() const override { return list_.SelectedFilePath(); }
   std::vector<std::string> ListedNames() const override { return list_.ListedNames(); }
+  void SelectFile(const std::string& name) override { list_.SelectFile(name); }
 
  private:
   platform::FileListBox& list_;
@@ -95,6 +98,18 @@ class Image : public form::TImage {
 
  private:
   platform::Image& image_;
+};
+
+// While a batch runs, a filter on the application drops all input but Esc.
+class BatchWatch : public form::BatchWatch {
+ public:
+  explicit BatchWatch(QLabel& hint) : hint_(hint) {}
+  void Begin() override;
+  void Check(std::stop_source& stop) override;
+  void End() override { hint_.hide(); }
+
+ private:
+  QLabel& hint_;
 };
 
 class Messages : public form::Messages {

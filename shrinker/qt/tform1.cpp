@@ -1,6 +1,10 @@
 #include "tform1.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -86,17 +90,19 @@ struct TForm1::Controls {
   qt::ShellTreeView ShellTreeView1;
   qt::FileListBox FileListBox1;
   qt::Image Image1;
+  qt::BatchWatch batchWatch;
   qt::Messages messages;
 
   form::Form1Controls Form() {
-    return {GroupBox4, rb1,    rb2,    rb3,     rb4,          rb5,   editRate,       editHH,       editWW, editH,
-            editW,     editQH, editQW, rbname1, ProgressBar1, Memo1, ShellTreeView1, FileListBox1, Image1, messages};
+    return {GroupBox4,      rb1,          rb2,    rb3,        rb4,     rb5,     editRate,     editHH,
+            editWW,         editH,        editW,  editQH,     editQW,  rbname1, ProgressBar1, Memo1,
+            ShellTreeView1, FileListBox1, Image1, batchWatch, messages};
   }
 };
 
 TForm1::~TForm1() = default;
 
-TForm1::TForm1() {
+TForm1::TForm1(const QString& path) {
   setObjectName("Form1");
   setWindowTitle(texts::kWindowCaption);
   setWindowIcon(ProgramIcon());
@@ -148,12 +154,15 @@ TForm1::TForm1() {
                                qt::ShellTreeView(*ShellTreeView1),
                                qt::FileListBox(*FileListBox1),
                                qt::Image(*Image1),
+                               qt::BatchWatch(*StopHint),
                                qt::Messages()});
   form_ = std::make_unique<form::Form1>(controls_->Form());
   ConnectHandlers();
   ShellTreeView1->Start();
   platform::Guarded([this] { FormCreate(); });
   setMinimumSize(kMinimumWidth, kMinimumHeight);
+  setAcceptDrops(true);
+  if (!path.isEmpty()) Open(path);
 }
 
 void TForm1::BuildToolBar() {
@@ -162,6 +171,10 @@ void TForm1::BuildToolBar() {
   SpeedButton1 = ToolButton("SpeedButton1", texts::kShrinkOne, ToolBar1, 8, 98);
   SpeedButton2 = ToolButton("SpeedButton2", texts::kShrinkAll, ToolBar1, 8 + 98 + 8, 100);
   SpeedButton3 = ToolButton("SpeedButton3", texts::kExit, ToolBar1, 8 + 98 + 8 + 100 + 8, 94);
+  StopHint = Named<QLabel>("StopHint", QString::fromUtf8(texts::kEscStops), ToolBar1);
+  StopHint->adjustSize();
+  StopHint->move(8 + 98 + 8 + 100 + 8 + 94 + 24, 4 + (35 - StopHint->height()) / 2);
+  StopHint->hide();
 }
 
 void TForm1::BuildBrowsingArea() {
@@ -305,6 +318,24 @@ void TForm1::FormCreate() {
   resize(width(), kMinimumHeight);
   resize(kMinimumWidth, height());
   form_->FormCreate();
+}
+
+void TForm1::Open(const QString& path) {
+  const std::string absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+  platform::Guarded([&] { form_->Open(absolute); });
+}
+
+// A folder or a picture dropped on the window is opened as if given on the command line.
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  Open(urls.front().toLocalFile());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

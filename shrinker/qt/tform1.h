@@ -25,7 +25,8 @@ namespace ambrell {
 // always given them; its handlers are the form's (form1.h), run through the error guard.
 class TForm1 : public platform::MainForm {
  public:
-  TForm1();
+  // Opens at `path` (a folder, or a picture in its folder) when one is given.
+  explicit TForm1(const QString& path = {});
   ~TForm1() override;
 
   ShrinkSettings ReadSettings() const { return form_->ReadSettings(); }
@@ -33,6 +34,7 @@ class TForm1 : public platform::MainForm {
 
   QWidget* ToolBar1;
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+  QLabel* StopHint;
   QSplitter* Splitter1;
   QGroupBox* GroupBox1;
   QSplitter* Splitter2;
@@ -52,6 +54,8 @@ class TForm1 : public platform::MainForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct Controls;
@@ -64,6 +68,7 @@ class TForm1 : public platform::MainForm {
   void BuildProcessingPanel();
   void BuildNamingPanel();
   void ConnectHandlers();
+  void Open(const QString& path);
 
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<form::Form1> form_;

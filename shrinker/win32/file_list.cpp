@@ -80,6 +80,13 @@ std::string FileList::SelectedFilePath() const {
 
 std::vector<std::string> FileList::ListedNames() const { return names_; }
 
+void FileList::SelectFile(const std::string& name) {
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  if (found == names_.end()) return;
+  SendMessageW(list_, LB_SETCURSEL, WPARAM(found - names_.begin()), 0);
+  Changed();
+}
+
 void FileList::Command(int code) {
   if (code == LBN_SELCHANGE) Changed();
 }

@@ -23,6 +23,7 @@ class FileList : public form::TFileListBox {
   void SetFolder(const std::string& folder) override;
   std::string SelectedFilePath() const override;
   std::vector<std::string> ListedNames() const override;
+  void SelectFile(const std::string& name) override;
 
   // The list box's notifications and drawing, which its parent hands on.
   void Command(int code);

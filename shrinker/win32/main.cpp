@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include "tform1.h"
 
@@ -14,6 +15,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   InitCommonControlsEx(&controls);
   ambrell::win32::TForm1* form = ambrell::win32::TForm1::Create(instance);
   if (!form) return 1;
+  // A folder or a picture to open at, as Explorer's context menu hands it over.
+  int count = 0;
+  if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    if (count > 1) form->Open(arguments[1]);
+    LocalFree(arguments);
+  }
   const HWND window = form->window();
   ShowWindow(window, show);
   UpdateWindow(window);

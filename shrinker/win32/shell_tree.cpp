@@ -132,6 +132,27 @@ std::string ShellTree::SelectedFolderPath() const {
   return selected ? Utf8(PathOf(NodeOf(selected))) : std::string();
 }
 
+// Walks from the desktop down through the items that hold the folder, as Explorer would.
+void ShellTree::SelectFolder(const std::string& path) {
+  PIDLIST_ABSOLUTE wanted = nullptr;
+  const HRESULT parsed = SHParseDisplayName(Utf16(path).c_str(), nullptr, &wanted, 0, nullptr);
+  if (FAILED(parsed)) throw std::runtime_error(SystemErrorText(int(HRESULT_CODE(parsed))));
+  HTREEITEM item = TreeView_GetRoot(tree_);
+  while (item && !ILIsEqual(NodeOf(item).pidl, wanted)) {
+    ReadChildren(item);
+    HTREEITEM holder = nullptr;
+    for (HTREEITEM child = TreeView_GetChild(tree_, item); child && !holder;
+         child = TreeView_GetNextSibling(tree_, child))
+      if (ILIsEqual(NodeOf(child).pidl, wanted) || ILIsParent(NodeOf(child).pidl, wanted, FALSE)) holder = child;
+    if (holder) TreeView_Expand(tree_, item, TVE_EXPAND);
+    item = holder;
+  }
+  CoTaskMemFree(wanted);
+  if (!item) throw std::runtime_error(SystemErrorText(ERROR_PATH_NOT_FOUND));
+  TreeView_SelectItem(tree_, item);
+  TreeView_EnsureVisible(tree_, item);
+}
+
 LRESULT ShellTree::Notify(const NMHDR& header) {
   switch (header.code) {
     case TVN_ITEMEXPANDINGW: {

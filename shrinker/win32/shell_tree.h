@@ -29,6 +29,7 @@ class ShellTree : public form::TShellTreeView {
   // Builds the root, the desktop, reads its folders and selects it.
   void Start();
   std::string SelectedFolderPath() const override;
+  void SelectFolder(const std::string& path) override;
 
   // The tree's notifications, which its parent hands on; the result for the notification.
   LRESULT Notify(const NMHDR& header);

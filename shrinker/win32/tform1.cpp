@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <exception>
 #include <vector>
@@ -68,11 +69,13 @@ struct TForm1::Controls {
   ShellTree ShellTreeView1;
   FileList FileListBox1;
   Image Image1;
+  BatchWatch batchWatch;
   Messages messages;
 
   form::Form1Controls Form() {
-    return {GroupBox4, rb1,    rb2,    rb3,     rb4,          rb5,   editRate,       editHH,       editWW, editH,
-            editW,     editQH, editQW, rbname1, ProgressBar1, Memo1, ShellTreeView1, FileListBox1, Image1, messages};
+    return {GroupBox4,      rb1,          rb2,    rb3,        rb4,     rb5,     editRate,     editHH,
+            editWW,         editH,        editW,  editQH,     editQW,  rbname1, ProgressBar1, Memo1,
+            ShellTreeView1, FileListBox1, Image1, batchWatch, messages};
   }
 };
 
@@ -152,12 +155,25 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COMMAND:
-      if (controls_) Command(LOWORD(wParam), HIWORD(wParam), HWND(lParam));
+      if (controls_ && !busy_) Command(LOWORD(wParam), HIWORD(wParam), HWND(lParam));
+      return 0;
+    case WM_DROPFILES: {
+      // A folder or a picture dropped on the window is opened as if given on the command line.
+      const auto drop = HDROP(wParam);
+      std::wstring path(size_t(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
+      path.resize(DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
+      const bool one = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1;
+      DragFinish(drop);
+      if (one && !busy_) Open(path);
+      return 0;
+    }
+    case WM_CLOSE:
+      if (!busy_) DestroyWindow(window_);
       return 0;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       LRESULT result = 0;
-      if (controls_ && header.hwndFrom == ShellTreeView1)
+      if (controls_ && !busy_ && header.hwndFrom == ShellTreeView1)
         Guarded([&] { result = controls_->ShellTreeView1.Notify(header); });
       return result;
     }
@@ -249,6 +265,7 @@ void TForm1::Build() {
                                ShellTree(ShellTreeView1, Scaled(kIndentation)),
                                FileList(FileListBox1, Scaled(kItemHeight)),
                                Image(Image1),
+                               BatchWatch(StopHint, busy_),
                                Messages(window_)});
   form_ = std::make_unique<form::Form1>(controls_->Form());
   controls_->ShellTreeView1.SetChangeHandler([this] { Guarded([&] { form_->ShellTreeView1Change(); }); });
@@ -260,9 +277,20 @@ void TForm1::Build() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   controls_->ShellTreeView1.Start();
   Guarded([&] { form_->FormCreate(); });
+  DragAcceptFiles(window_, TRUE);
+}
+
+void TForm1::Open(const std::wstring& path) {
+  std::wstring absolute(32768, L'\0');
+  absolute.resize(GetFullPathNameW(path.c_str(), DWORD(absolute.size()), absolute.data(), nullptr));
+  Guarded([&] { form_->Open(Utf8(absolute)); });
 }
 
 void TForm1::BuildToolBar() {
+  // Shown in the tool bar while a batch runs.
+  StopHint = Add(window_, WC_STATICW, texts::kEscStops, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, kLabel,
+                 8 + 98 + 8 + 100 + 8 + 94 + 24, 4, 200, kButtonHeight);
+  ShowWindow(StopHint, SW_HIDE);
   ToolBar1 = Add(window_, TOOLBARCLASSNAMEW, "",
                  TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN | TBSTYLE_TOOLTIPS,
                  kToolBar1, 0, 0, 0, 0);
@@ -395,6 +423,8 @@ void TForm1::Layout() {
                  std::max(0, MulDiv(height, 96, dpi_) - kToolBarHeight - kSplitter1Height - kLeastBrowsingHeight));
   const int bottom = Scaled(bottomHeight_);
   SetBounds(ToolBar1, 0, 0, width, toolBar);
+  SetWindowPos(StopHint, HWND_TOP, Scaled(8 + 98 + 8 + 100 + 8 + 94 + 24), Scaled(4), Scaled(200),
+               Scaled(kButtonHeight), SWP_NOACTIVATE);
   SetBounds(GroupBox1, 0, toolBar, width, height - toolBar - splitter - bottom);
   SetBounds(Splitter1, 0, height - bottom - splitter, width, splitter);
   SetBounds(GroupBox2, 0, height - bottom, width, bottom);

@@ -19,6 +19,8 @@ class TForm1 {
  public:
   // Registers the window classes and creates the window, hidden.
   static TForm1* Create(HINSTANCE instance);
+  // Shows a folder, or a picture in its folder, as given on the command line or dropped.
+  void Open(const std::wstring& path);
   HWND window() const { return window_; }
 
  private:
@@ -50,8 +52,9 @@ class TForm1 {
   int treeWidth_ = 207;  // at 96 dots per inch, as the splitters leave them
   int bottomHeight_ = 250;
   // The controls, by the form's names.
-  HWND ToolBar1, GroupBox1, ShellTreeView1, Splitter2, FileListBox1, GroupBox5, Image1, Splitter1, GroupBox2, GroupBox3,
-      GroupBox4, ProgressBar1, Memo1, GroupBox6, Warning;
+  bool busy_ = false;  // while a batch runs
+  HWND StopHint, ToolBar1, GroupBox1, ShellTreeView1, Splitter2, FileListBox1, GroupBox5, Image1, Splitter1, GroupBox2,
+      GroupBox3, GroupBox4, ProgressBar1, Memo1, GroupBox6, Warning;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<form::Form1> form_;
 };

@@ -57,6 +57,38 @@ void ProgressBar::Apply() {
   SendMessageW(bar_, PBM_SETPOS, WPARAM(position_), 0);
 }
 
+void BatchWatch::Begin() {
+  busy_ = true;
+  ShowWindow(hint_, SW_SHOW);
+  UpdateWindow(hint_);
+}
+
+void BatchWatch::Check(std::stop_source& stop) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      stop.request_stop();
+      continue;
+    }
+    const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+                       (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+                       (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) ||
+                       message.message == WM_DROPFILES || message.message == WM_COMMAND;
+    if (input) continue;
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(int(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void BatchWatch::End() {
+  ShowWindow(hint_, SW_HIDE);
+  busy_ = false;
+}
+
 void Messages::ShowMessage(const std::string& text) {
   MessageBoxW(owner_, Utf16(text).c_str(), Utf16(texts::kApplicationTitle).c_str(), MB_OK | MB_TASKMODAL);
 }

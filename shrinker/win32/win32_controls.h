@@ -72,6 +72,20 @@ class ProgressBar : public form::TProgressBar {
   int position_ = 0;
 };
 
+// While a batch runs, the window's pending messages are handled here: painting goes on,
+// input is dropped but for Esc, which stops the batch, and the form knows it is busy.
+class BatchWatch : public form::BatchWatch {
+ public:
+  BatchWatch(HWND hint, bool& busy) : hint_(hint), busy_(busy) {}
+  void Begin() override;
+  void Check(std::stop_source& stop) override;
+  void End() override;
+
+ private:
+  HWND hint_;
+  bool& busy_;
+};
+
 // Message boxes captioned with the application's title, owned by the window.
 class Messages : public form::Messages {
  public:

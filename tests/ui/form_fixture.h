@@ -42,10 +42,10 @@ class FormTest : public ::testing::Test {
 
   std::filesystem::path desktop() const { return home.path() / "Desktop"; }
 
-  // Creates the window, shown so that its layout has sizes.
-  TForm1& Form() {
+  // Creates the window, shown so that its layout has sizes; opened at `path` if given.
+  TForm1& Form(const QString& path = {}) {
     if (!form) {
-      form = std::make_unique<TForm1>();
+      form = std::make_unique<TForm1>(path);
       form->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -167,6 +167,14 @@ TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemoves
   const Outcome listed = Run(Wine::Command("reg", {"query", key, "/v", "UninstallString"}), folder_->path());
   EXPECT_EQ(listed.status, 0);
   EXPECT_NE(listed.out.find("uninstall.exe"), std::string::npos) << listed.out;
+  // Explorer offers the window for folders and pictures.
+  const std::vector<std::string> verbs = {"HKCR\\Directory\\shell\\ambrell\\command",
+                                          "HKCR\\SystemFileAssociations\\.jpg\\shell\\ambrell\\command"};
+  for (const std::string& verb : verbs) {
+    const Outcome command = Run(Wine::Command("reg", {"query", verb}), folder_->path());
+    EXPECT_EQ(command.status, 0) << verb;
+    EXPECT_NE(command.out.find("ambrell.exe\" \"%1\""), std::string::npos) << command.out;
+  }
 
   // The uninstaller hands its work to a copy of itself outside the folder, which removes
   // the folder at the end.
@@ -176,6 +184,8 @@ TEST_F(AmbrellShrinkOnWine, TheInstallerInstallsSilentlyAndItsUninstallerRemoves
   EXPECT_FALSE(fs::exists(installed));
   EXPECT_FALSE(fs::exists(startMenu));
   EXPECT_NE(Run(Wine::Command("reg", {"query", key}), folder_->path()).status, 0);
+  for (const std::string& verb : verbs)
+    EXPECT_NE(Run(Wine::Command("reg", {"query", verb}), folder_->path()).status, 0);
 }
 
 }  // namespace

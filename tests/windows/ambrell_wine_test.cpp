@@ -54,9 +54,9 @@ class AmbrellOnWine : public ::testing::Test {
     if (window_) window_->Kill();
   }
 
-  void Start() {
-    window_ = std::make_unique<ChildProcess>(Wine::Command(kAmbrellExe), wine_->environment(), Path("ambrell.out"),
-                                             Path("ambrell.err"));
+  void Start(std::vector<std::string> arguments = {}) {
+    window_ = std::make_unique<ChildProcess>(Wine::Command(kAmbrellExe, std::move(arguments)), wine_->environment(),
+                                             Path("ambrell.out"), Path("ambrell.err"));
   }
   // Runs the driver's commands against the window; the lines it printed.
   std::vector<std::string> Drive(std::vector<std::string> commands) {
@@ -171,6 +171,33 @@ TEST_F(AmbrellOnWine, ShrinksOneOrAllPicturesUnderBothNamings) {
   EXPECT_EQ(window_->WaitFor(1min), 0);
   EXPECT_EQ(ReadBytes(pictures / "a.jpg"), *ShrinkJpeg(a, kWhole));
   EXPECT_EQ(ReadBytes(pictures / "B.JPG"), *ShrinkJpeg(b, kWhole));
+}
+
+TEST_F(AmbrellOnWine, OpensAtAFolderOrAPictureGivenOnTheCommandLine) {
+  WriteBytes(pictures / "wide.jpg", MakeJpeg({.width = 3000, .height = 2000}));
+  WriteBytes(pictures / "b.jpg", MakeJpeg({.width = 200, .height = 150}));
+  Start({WindowsPath("")});
+  EXPECT_EQ(Drive({"list", "preview", "exit"}),
+            (std::vector<std::string>{"list b.jpg", "list wide.jpg", "preview 0 0"}));
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+  Start({WindowsPath("wide.jpg")});
+  EXPECT_EQ(Drive({"preview", "exit"}), (std::vector<std::string>{"preview 214 142"}));
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+}
+
+TEST_F(AmbrellOnWine, EscStopsABatchAfterThePicturesInHand) {
+  for (int i = 0; i < 40; ++i)
+    WriteBytes(pictures / ("p" + std::to_string(i + 10) + ".jpg"), MakeJpeg({.width = 600, .height = 400}));
+  Start({WindowsPath("")});
+  const std::vector<std::string> lines = Drive({"stop-after", "10", "click", "SpeedButton2", "memo", "bar", "exit"});
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+  ASSERT_GE(lines.size(), 13u);
+  const size_t written = lines.size() - 2;
+  EXPECT_LT(written, 40u);
+  EXPECT_EQ(lines[written], "memo 已停止：" + std::to_string(written) + "/40");
+  EXPECT_EQ(lines.back(), "bar 0 0 40 " + std::to_string(written));
+  for (size_t i = 0; i < 40; ++i)
+    EXPECT_EQ(fs::exists(pictures / ("p" + std::to_string(i + 10) + "_s.jpg")), i < written) << i;
 }
 
 TEST_F(AmbrellOnWine, ACorruptPictureStopsTheBatchWithItsErrorBox) {

@@ -18,6 +18,8 @@
 //   preview            "preview <width> <height>" of the picture shown
 //   bar                "bar <visible> <min> <max> <position>"
 //   memo               "memo <line>" for each line of the log
+//   stop-after N       from now on, presses Esc once the log shows N lines (while the
+//                      next commands go on, a batch among them)
 //   exit               clicks "退出" and waits for the window to go
 // Message boxes the window shows meanwhile are answered with OK and printed as
 // "box <caption>|<text>". Names are the form's (editRate, rb4, SpeedButton2, …).
@@ -225,7 +227,21 @@ HTREEITEM Browse(HWND tree, const std::vector<std::wstring>& steps) {
   return item;
 }
 
+size_t LogLines(HWND form) {
+  const HWND memo = Find(form, kMemo1);
+  std::wstring text(32768, L'\0');
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(memo, WM_GETTEXT, text.size(), LPARAM(text.data()), SMTO_NORMAL, kPatience, &length))
+    return 0;
+  text.resize(length);
+  if (text.empty()) return 0;
+  size_t lines = 1;
+  for (size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at + 2)) ++lines;
+  return lines;
+}
+
 int Run(HWND form, const std::vector<std::wstring>& words) {
+  std::vector<std::jthread> pressers;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string command = Utf8(words[i]);
     const auto control = [&] {
@@ -304,6 +320,12 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
         Print("memo " + Utf8(text.substr(at, end - at)));
         at = end + 2;
       }
+    } else if (command == "stop-after") {
+      const size_t lines = size_t(std::stoul(words.at(++i)));
+      pressers.emplace_back([form, lines](std::stop_token done) {
+        while (!done.stop_requested() && LogLines(form) < lines) Sleep(5);
+        if (!done.stop_requested()) PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 1);
+      });
     } else if (command == "exit") {
       PostMessageW(form, WM_COMMAND, WPARAM(kSpeedButton3), LPARAM(Find(form, kToolBar1)));
       for (DWORD waited = 0; IsWindow(form) && waited < kPatience; waited += 20) Sleep(20);
