@@ -38,20 +38,20 @@ Orientation FindOrientation(const jpeg_decompress_struct& codec) {
   return {};
 }
 
-JpegDecoder::FileInput& InputOf(j_decompress_ptr codec) {
-  return *reinterpret_cast<JpegDecoder::FileInput*>(codec->src);
+JpegDecoder::ReaderInput& InputOf(j_decompress_ptr codec) {
+  return *reinterpret_cast<JpegDecoder::ReaderInput*>(codec->src);
 }
 
 void StartInput(j_decompress_ptr) {}
 void EndInput(j_decompress_ptr) {}
 
-// The next piece of the file; past its end, an end-of-image marker, as libjpeg's own memory
+// The next piece of the data; past its end, an end-of-image marker, as libjpeg's own memory
 // source gives. A read error ends the decoding and is kept for the caller.
 boolean ReadPiece(j_decompress_ptr codec) {
-  JpegDecoder::FileInput& input = InputOf(codec);
+  JpegDecoder::ReaderInput& input = InputOf(codec);
   std::optional<size_t> got;
   try {
-    got = input.file->Read(input.offset, input.buffer);
+    got = input.read(input.offset, input.buffer);
   } catch (const std::exception& error) {
     input.readError = error.what();
   }
@@ -70,7 +70,7 @@ boolean ReadPiece(j_decompress_ptr codec) {
 
 void SkipInput(j_decompress_ptr codec, long count) {
   if (count <= 0) return;
-  JpegDecoder::FileInput& input = InputOf(codec);
+  JpegDecoder::ReaderInput& input = InputOf(codec);
   if (size_t(count) <= input.manager.bytes_in_buffer) {
     input.manager.next_input_byte += count;
     input.manager.bytes_in_buffer -= size_t(count);
@@ -111,7 +111,7 @@ JpegDecoder::JpegDecoder(std::span<const uint8_t> data) : dataSize_(data.size())
   }
 }
 
-JpegDecoder::JpegDecoder(const SourceFile& file) : dataSize_(file.size()) {
+JpegDecoder::JpegDecoder(Reader read, uint64_t size) : dataSize_(size) {
   codec_.err = &trap_.manager;
   try {
     Guarded(trap_, [&] { jpeg_create_decompress(&codec_); });
@@ -119,14 +119,14 @@ JpegDecoder::JpegDecoder(const SourceFile& file) : dataSize_(file.size()) {
     jpeg_destroy_decompress(&codec_);
     throw;
   }
-  fileInput_.file = &file;
-  fileInput_.buffer.resize(kReadPiece);
-  fileInput_.manager.init_source = StartInput;
-  fileInput_.manager.fill_input_buffer = ReadPiece;
-  fileInput_.manager.skip_input_data = SkipInput;
-  fileInput_.manager.resync_to_restart = jpeg_resync_to_restart;
-  fileInput_.manager.term_source = EndInput;
-  codec_.src = &fileInput_.manager;
+  input_.read = std::move(read);
+  input_.buffer.resize(kReadPiece);
+  input_.manager.init_source = StartInput;
+  input_.manager.fill_input_buffer = ReadPiece;
+  input_.manager.skip_input_data = SkipInput;
+  input_.manager.resync_to_restart = jpeg_resync_to_restart;
+  input_.manager.term_source = EndInput;
+  codec_.src = &input_.manager;
 }
 
 JpegDecoder::~JpegDecoder() { jpeg_destroy_decompress(&codec_); }
@@ -138,7 +138,7 @@ auto JpegDecoder::Run(Call&& call) -> decltype(call()) {
   try {
     return Guarded(trap_, call);
   } catch (const JpegError& error) {
-    if (fileInput_.readError) throw std::runtime_error(*fileInput_.readError);
+    if (input_.readError) throw std::runtime_error(*input_.readError);
     if (scans_.tooMany) throw DamagedPicture("It has more than " + std::to_string(kMostScans) + " scans");
     if (error.code() == JERR_OUT_OF_MEMORY || error.code() == JERR_NO_BACKING_STORE)
       throw NotEnoughMemory(std::max(WholeImageBytes(), size_t(codec_.mem->max_memory_to_use) + 1),
@@ -184,6 +184,10 @@ size_t JpegDecoder::WholeImageBytes() const {
   return blocks * kBytesPerBlock;
 }
 
+uint64_t JpegDecoder::ScanDataOffset() const {
+  return (input_.read ? input_.offset : dataSize_) - codec_.src->bytes_in_buffer;
+}
+
 void JpegDecoder::Start(size_t mostMemory) {
   codec_.dct_method = JDCT_FLOAT;
   codec_.do_fancy_upsampling = TRUE;
@@ -192,7 +196,7 @@ void JpegDecoder::Start(size_t mostMemory) {
   switch (codec_.jpeg_color_space) {
     case JCS_GRAYSCALE:
       codec_.out_color_space = JCS_GRAYSCALE;
-      conversion_ = Conversion::GreyLevels;
+      conversion_ = Conversion::None;
       break;
     case JCS_CMYK:
     case JCS_YCCK:
@@ -205,8 +209,7 @@ void JpegDecoder::Start(size_t mostMemory) {
   }
   codec_.mem->max_memory_to_use = long(std::min<size_t>(mostMemory, LONG_MAX));
   Run([&] { jpeg_start_decompress(&codec_); });
-  if (conversion_ != Conversion::None) scratch_.resize(size_t(codec_.output_width) * codec_.output_components);
-  if (conversion_ == Conversion::GreyLevels) dither_.emplace(codec_.output_width);
+  if (conversion_ == Conversion::Cmyk) scratch_.resize(size_t(codec_.output_width) * codec_.output_components);
 }
 
 bool JpegDecoder::HoldsAllInput() {
@@ -216,48 +219,26 @@ bool JpegDecoder::HoldsAllInput() {
   return true;
 }
 
-void JpegDecoder::ReadRow(uint8_t* rgb) {
-  if (!rgb) {
-    passedOver_.resize(size_t(codec_.output_width) * 3);
-    rgb = passedOver_.data();
+void JpegDecoder::ReadRow(uint8_t* samples) {
+  const size_t bytes = size_t(codec_.output_width) * bytesPerPixel();
+  if (!samples) {
+    passedOver_.resize(bytes);
+    samples = passedOver_.data();
   }
   if (flatFrom_ && rowsRead_ >= flatFrom_)
-    MakeFlatRow(rgb);
+    std::copy(flatRow_.begin(), flatRow_.end(), samples);
   else
-    DecodeRow(rgb);
+    DecodeRow(samples);
   ++rowsRead_;
 }
 
-void JpegDecoder::DecodeRow(uint8_t* rgb) {
-  JSAMPROW row = conversion_ == Conversion::None ? rgb : scratch_.data();
+void JpegDecoder::DecodeRow(uint8_t* samples) {
+  JSAMPROW row = conversion_ == Conversion::None ? samples : scratch_.data();
   Run([&] { jpeg_read_scanlines(&codec_, &row, 1); });
-  ConvertRow(rgb);
+  ConvertRow(samples);
   NoteWhereTheFlatRowsStart();
-  if (!flatFrom_ || rowsRead_ + 1 != flatFrom_) return;
-  if (conversion_ == Conversion::GreyLevels) {
-    flatRow_ = scratch_;
-    ditherAfterRow_[rowsRead_ % 2] = *dither_;
-  } else {
-    flatRow_.assign(rgb, rgb + size_t(codec_.output_width) * 3);
-  }
-}
-
-void JpegDecoder::MakeFlatRow(uint8_t* rgb) {
-  if (conversion_ != Conversion::GreyLevels) {
-    std::copy(flatRow_.begin(), flatRow_.end(), rgb);
-    return;
-  }
-  std::vector<uint8_t>& last = lastFlatRows_[rowsRead_ % 2];
-  if (!flatRowsRepeat_) {
-    dither_->Row(flatRow_.data(), rgb);
-    last.assign(rgb, rgb + size_t(codec_.output_width) * 3);
-    std::optional<GreyDither>& twoRowsAgo = ditherAfterRow_[rowsRead_ % 2];
-    // The same state as two rows ago, both reached on flat rows: the rows repeat from here.
-    flatRowsRepeat_ = rowsRead_ > flatFrom_ && dither_->SameStateAs(*twoRowsAgo);
-    twoRowsAgo = *dither_;
-    return;
-  }
-  std::copy(last.begin(), last.end(), rgb);
+  if (flatFrom_ && rowsRead_ + 1 == flatFrom_)
+    flatRow_.assign(samples, samples + size_t(codec_.output_width) * bytesPerPixel());
 }
 
 // Once the entropy decoder has met a marker that ends its data for good (the end of the
@@ -272,20 +253,17 @@ void JpegDecoder::NoteWhereTheFlatRowsStart() {
   flatFrom_ = codec_.output_scanline + kInfluencedImcuRows * codec_.max_v_samp_factor * DCTSIZE;
 }
 
-void JpegDecoder::ConvertRow(uint8_t* rgb) {
+void JpegDecoder::ConvertRow(uint8_t* rgb) const {
+  if (conversion_ != Conversion::Cmyk) return;
+  // Adobe's files store the inks inverted: 255 means no ink.
   const size_t width = codec_.output_width;
-  if (conversion_ == Conversion::GreyLevels) {
-    dither_->Row(scratch_.data(), rgb);
-  } else if (conversion_ == Conversion::Cmyk) {
-    // Adobe's files store the inks inverted: 255 means no ink.
-    const bool inverted = codec_.saw_Adobe_marker;
-    for (size_t x = 0; x < width; ++x) {
-      const uint8_t* ink = &scratch_[4 * x];
-      const unsigned k = inverted ? ink[3] : 255 - ink[3];
-      for (int c = 0; c < 3; ++c) {
-        const unsigned remaining = inverted ? ink[c] : 255 - ink[c];
-        rgb[3 * x + c] = static_cast<uint8_t>((remaining * k + 127) / 255);
-      }
+  const bool inverted = codec_.saw_Adobe_marker;
+  for (size_t x = 0; x < width; ++x) {
+    const uint8_t* ink = &scratch_[4 * x];
+    const unsigned k = inverted ? ink[3] : 255 - ink[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned remaining = inverted ? ink[c] : 255 - ink[c];
+      rgb[3 * x + c] = static_cast<uint8_t>((remaining * k + 127) / 255);
     }
   }
 }

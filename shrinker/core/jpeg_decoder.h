@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "file_io.h"
-#include "grey_dither.h"
 #include "jpeg_error.h"
 #include "orientation.h"
 #include "size_rules.h"
@@ -14,9 +13,9 @@
 namespace ambrell {
 
 // Decodes one JPEG picture, held in memory or read piece by piece from a file, row by row
-// into 24-bit RGB: floating-point inverse DCT, full scale, smooth upsampling, block
-// smoothing. Grey pictures are dithered to libjpeg's 236 grey levels (Floyd-Steinberg);
-// CMYK and YCCK become RGB.
+// into samples: floating-point inverse DCT, full scale, smooth upsampling, block smoothing.
+// A grey picture gives one byte a pixel, not yet dithered (RowConverter does that); every
+// other picture 24-bit RGB, CMYK and YCCK converted.
 //
 // The work is bounded by the data: a picture that declares far more pixels than its data
 // could describe, or that has more scans than any encoder makes, is refused as damaged
@@ -24,8 +23,12 @@ namespace ambrell {
 // decoding them.
 class JpegDecoder {
  public:
+  // Reads the bytes at an offset into the span given, as many as there are: how many.
+  using Reader = std::function<size_t(uint64_t offset, std::span<uint8_t> bytes)>;
+
   explicit JpegDecoder(std::span<const uint8_t> data);
-  explicit JpegDecoder(const SourceFile& file);
+  // Data of `size` bytes read piece by piece; `read` may throw, and its text is the error.
+  JpegDecoder(Reader read, uint64_t size);
   ~JpegDecoder();
   JpegDecoder(const JpegDecoder&) = delete;
   JpegDecoder& operator=(const JpegDecoder&) = delete;
@@ -43,16 +46,26 @@ class JpegDecoder {
   // After Start: whether the whole input is read into the decoder's own buffers, so that
   // the data it was made from is no longer needed. It then reads no more input.
   bool HoldsAllInput();
-  // Decodes the next stored row into `rgb`, three bytes for each of the stored width's
-  // pixels. With `rgb` null the row is passed over, at no cost once the rows are flat.
-  void ReadRow(uint8_t* rgb);
+  bool grey() const { return codec_.jpeg_color_space == JCS_GRAYSCALE; }
+  size_t bytesPerPixel() const { return grey() ? 1 : 3; }
+  // Decodes the next stored row into `samples`, bytesPerPixel() for each of the stored
+  // width's pixels. With `samples` null the row is passed over, at no cost once the rows
+  // are flat.
+  void ReadRow(uint8_t* samples);
+  // After ReadRow: whether this row and every later one are the same flat row.
+  bool FlatFromHere() const { return flatFrom_ && rowsRead_ >= flatFrom_; }
   void Finish();
 
-  // libjpeg's source manager over a file, and the progress monitor that counts scans.
+  // For decoding bands of the picture at once (band_decoding.h), after ReadHeader.
+  const jpeg_decompress_struct& codec() const { return codec_; }
+  // Where the first scan's coded data starts in the data.
+  uint64_t ScanDataOffset() const;
+
+  // libjpeg's source manager over a reader, and the progress monitor that counts scans.
   // First members for libjpeg.
-  struct FileInput {
+  struct ReaderInput {
     jpeg_source_mgr manager{};
-    const SourceFile* file = nullptr;
+    Reader read;
     uint64_t offset = 0;
     std::vector<uint8_t> buffer;
     std::optional<std::string> readError;
@@ -63,35 +76,28 @@ class JpegDecoder {
   };
 
  private:
-  enum class Conversion { None, GreyLevels, Cmyk };
+  enum class Conversion { None, Cmyk };
   template <class Call>
   auto Run(Call&& call) -> decltype(call());
   void RefuseWhatTheDataCannotHold() const;
-  void DecodeRow(uint8_t* rgb);
-  void MakeFlatRow(uint8_t* rgb);
-  void ConvertRow(uint8_t* rgb);
+  void DecodeRow(uint8_t* samples);
+  void ConvertRow(uint8_t* rgb) const;
   void NoteWhereTheFlatRowsStart();
 
   JpegErrorTrap trap_;
   jpeg_decompress_struct codec_{};
-  FileInput fileInput_;
+  ReaderInput input_;
   ScanCounter scans_;
   uint64_t dataSize_;
   Orientation orientation_;
   Conversion conversion_ = Conversion::None;
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> passedOver_;
-  std::optional<GreyDither> dither_;
   JDIMENSION rowsRead_ = 0;
-  // Once the data has ended, every row from this one on is made from the same decoded row,
+  // Once the data has ended, every row from this one on is a copy of flatRow_, made
   // without decoding, which keeps a huge claimed size with little data from taking ages.
   JDIMENSION flatFrom_ = 0;
-  std::vector<uint8_t> flatRow_;  // as converted; for grey, the samples before dithering
-  // Grey flat rows are dithered until the dither repeats itself every two rows; from then
-  // on the last two rows are repeated.
-  std::optional<GreyDither> ditherAfterRow_[2];  // by the parity of the row
-  std::vector<uint8_t> lastFlatRows_[2];
-  bool flatRowsRepeat_ = false;
+  std::vector<uint8_t> flatRow_;
 };
 
 }  // namespace ambrell

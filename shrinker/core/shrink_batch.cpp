@@ -46,8 +46,10 @@ struct Outcome {
 
 class Batch {
  public:
-  Batch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, MemoryBudget& budget, size_t window)
-      : jobs_(jobs),
+  Batch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, MemoryBudget& budget, size_t window,
+        unsigned decoders)
+      : decoders_(decoders),
+        jobs_(jobs),
         settings_(settings),
         budget_(budget),
         readAfter_(ReadAfter(jobs)),
@@ -69,7 +71,7 @@ class Batch {
       }
       Outcome outcome;
       try {
-        outcome.shrunk = ShrinkFile(jobs_[j].source, settings_, jobs_[j].output, budget_, stop_.get_token());
+        outcome.shrunk = ShrinkFile(jobs_[j].source, settings_, jobs_[j].output, budget_, stop_.get_token(), decoders_);
       } catch (...) {
         outcome.error = std::current_exception();
       }
@@ -121,6 +123,7 @@ class Batch {
   }
 
  private:
+  const unsigned decoders_;
   const std::vector<PathPair>& jobs_;
   const ShrinkSettings& settings_;
   MemoryBudget& budget_;
@@ -137,12 +140,15 @@ class Batch {
 
 }  // namespace
 
-unsigned BatchThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned BatchThreads() { return Cores(); }
 
 size_t ShrinkBatch(const std::vector<PathPair>& jobs, const ShrinkSettings& settings, ProcessingLog& log,
                    unsigned threads, MemoryBudget& budget, const BatchOptions& options) {
   threads = std::max(1u, threads);
-  Batch batch(jobs, settings, budget, kAheadPerThread * threads);
+  // The cores go to the pictures first; a batch of fewer pictures than cores lets each
+  // picture's decoding share the rest.
+  const unsigned decoders = std::max(1u, threads / unsigned(std::clamp<size_t>(jobs.size(), 1, threads)));
+  Batch batch(jobs, settings, budget, kAheadPerThread * threads, decoders);
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { batch.Work(); });
   // Asked to stop, the pictures in work are given up, and the caller hears of it at once.

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "abandoned.h"
 #include "encoding_thread.h"
 #include "jpeg_decoder.h"
 #include "jpeg_encoder.h"
 #include "picture_error.h"
+#include "picture_rows.h"
+#include "picture_source.h"
 #include "sampling_plan.h"
 
 namespace ambrell {
@@ -18,40 +21,21 @@ namespace {
 // What libjpeg allocates besides whole-image buffers: its row buffers and tables.
 constexpr size_t kLibjpegRoom = 64 << 20;
 
-// Where a picture's bytes come from: memory, or a file read piece by piece. Each decoding
-// pass over the picture gets a decoder of its own.
-class PictureSource {
- public:
-  explicit PictureSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  explicit PictureSource(const SourceFile& file) : file_(&file) {}
-
-  bool empty() const { return file_ ? file_->size() == 0 : bytes_.empty(); }
-  std::unique_ptr<JpegDecoder> ReadHeader() const {
-    auto decoder = file_ ? std::make_unique<JpegDecoder>(*file_) : std::make_unique<JpegDecoder>(bytes_);
-    decoder->ReadHeader();
-    return decoder;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  const SourceFile* file_ = nullptr;
-};
-
 // Decodes every stored row and hands each target line the plan asks for to `putLine`.
 template <class PutLine>
-void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, size_t mostMemory, std::stop_token stop,
-                   PutLine putLine) {
-  const PictureSize stored = decoder.storedSize();
+void DecodeSampled(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder, const SamplingPlan& plan,
+                   size_t mostMemory, unsigned decoders, std::stop_token stop, PutLine putLine) {
+  const PictureSize stored = decoder->storedSize();
   // One spare byte after each buffer lets a pixel move as one four-byte word.
   std::vector<uint8_t> row(size_t(stored.width) * 3 + 1);
   std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3 + 1);
   std::vector<uint32_t> offsets;
   for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
-  decoder.Start(mostMemory);
+  const std::unique_ptr<PictureRows> rows = StartRows(source, std::move(decoder), mostMemory, decoders);
   for (int32_t y = 0; y < stored.height; ++y) {
     if (stop.stop_requested()) throw Abandoned();
     const int32_t target = plan.lineOfStoredRow[y];
-    decoder.ReadRow(target < 0 ? nullptr : row.data());
+    rows->ReadRow(target < 0 ? nullptr : row.data());
     if (target < 0) continue;
     uint8_t* pixel = line.data();
     for (const uint32_t offset : offsets) {
@@ -60,7 +44,7 @@ void DecodeSampled(JpegDecoder& decoder, const SamplingPlan& plan, size_t mostMe
     }
     putLine(target, line.data());
   }
-  decoder.Finish();
+  rows->Finish();
 }
 
 // Target rows `first` onwards, as many as `band` holds, from the lines that cross them.
@@ -85,7 +69,7 @@ int32_t RowsPerPass(PictureSize target, size_t coefficients, size_t budget) {
 // the picture is refused.
 std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const ShrinkSettings& settings,
                                            const std::function<OutputFile*()>& openOutput, MemoryBudget& budget,
-                                           std::stop_token stop) {
+                                           std::stop_token stop, unsigned decoders) {
   if (source.empty()) return std::nullopt;
   std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
   const std::optional<PictureSize> target = PlanShrink(decoder->orientation().Upright(decoder->storedSize()), settings);
@@ -96,7 +80,7 @@ std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const Sh
   if (plan.linesInStoredOrder) {
     const MemoryBudget::Share share = budget.Take(coefficients, stop);
     EncodingThread encoder(*target, openOutput());
-    DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, stop,
+    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, stop,
                   [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); });
     return encoder.Finish();
   }
@@ -108,23 +92,24 @@ std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const Sh
   for (int32_t first = 0; first < target->height; first += rowsPerPass) {
     if (first > 0) decoder = source.ReadHeader();
     Bitmap24 band({target->width, std::min(rowsPerPass, target->height - first)});
-    DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, stop,
+    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, stop,
                   [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(band, first, plan, line, pixels); });
     for (int32_t y = 0; y < band.height; ++y) encoder.WriteRow(band.Row(y));
   }
   return encoder.Finish();
 }
 
-Bitmap24 Decode(const PictureSource& source, const std::function<PictureSize(PictureSize)>& chooseSize) {
+Bitmap24 Decode(const PictureSource& source, const std::function<PictureSize(PictureSize)>& chooseSize,
+                unsigned decoders) {
   if (source.empty()) return {};
-  const std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
+  std::unique_ptr<JpegDecoder> decoder = source.ReadHeader();
   const PictureSize size = chooseSize(decoder->orientation().Upright(decoder->storedSize()));
   const SamplingPlan plan = PlanSampling(decoder->storedSize(), decoder->orientation(), size);
   MemoryBudget budget(DefaultMemoryBudget());
   const MemoryBudget::Share share =
       budget.Take(decoder->WholeImageBytes() + size_t(size.width) * 3 * size_t(size.height));
   Bitmap24 bitmap(size);
-  DecodeSampled(*decoder, plan, share.bytes() + kLibjpegRoom, {},
+  DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, {},
                 [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(bitmap, 0, plan, line, pixels); });
   return bitmap;
 }
@@ -143,18 +128,23 @@ auto ForFile(const std::string& path, Work work) -> decltype(work()) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings) {
+unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings,
+                                               unsigned decoders) {
   MemoryBudget budget(DefaultMemoryBudget());
-  return Shrink(PictureSource(source), settings, [] { return nullptr; }, budget, {});
+  return Shrink(
+      PictureSource(source), settings, [] { return nullptr; }, budget, {}, decoders);
 }
 
 std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const ShrinkSettings& settings,
-                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop) {
+                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop,
+                                     unsigned decoders) {
   return ForFile(sourcePath, [&] {
     const SourceFile file(sourcePath);
     std::optional<OutputFile> output;
     if (!Shrink(
-            PictureSource(file), settings, [&] { return &output.emplace(outputPath); }, budget, stop))
+            PictureSource(file), settings, [&] { return &output.emplace(outputPath); }, budget, stop, decoders))
       return std::optional<OutputFile>();
     return output;
   });
@@ -186,18 +176,20 @@ void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath,
   CommitShrunk({sourcePath, outputPath}, shrunk, log);
 }
 
-Bitmap24 DecodeUpright(std::span<const uint8_t> source) {
-  return DecodeUpright(source, [](PictureSize upright) { return upright; });
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, unsigned decoders) {
+  return DecodeUpright(
+      source, [](PictureSize upright) { return upright; }, decoders);
 }
 
-Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize) {
-  return Decode(PictureSource(source), chooseSize);
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize,
+                       unsigned decoders) {
+  return Decode(PictureSource(source), chooseSize, decoders);
 }
 
 Bitmap24 DecodeFileUpright(const std::string& path, const std::function<PictureSize(PictureSize)>& chooseSize) {
   return ForFile(path, [&] {
     const SourceFile file(path);
-    return Decode(PictureSource(file), chooseSize);
+    return Decode(PictureSource(file), chooseSize, Cores());
   });
 }
 

@@ -17,11 +17,16 @@
 
 namespace ambrell {
 
+// The cores of this machine: how many threads may decode one picture when nothing else runs.
+unsigned Cores();
+
 // Shrinks one JPEG picture held in memory: the encoded reduced copy, or nothing when the
 // size rules refuse the picture (an empty file counts as 0 by 0 pixels and is refused).
 // Throws JpegError for a picture libjpeg cannot decode and PictureError for one that is
-// damaged beyond decoding or needs more memory than the default budget.
-std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings);
+// damaged beyond decoding or needs more memory than the default budget. At most
+// `decoders` threads decode it; the bytes are the same for any number.
+std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, const ShrinkSettings& settings,
+                                               unsigned decoders = Cores());
 
 // The same from the file at `sourcePath`, the encoded picture going straight into an
 // OutputFile for `outputPath`, made only once the picture is known to be shrunk: that
@@ -30,7 +35,8 @@ std::optional<std::vector<uint8_t>> ShrinkJpeg(std::span<const uint8_t> source, 
 // several times, a band of rows each time. When `stop` is asked for, the work is given up
 // with Abandoned. Errors name the picture.
 std::optional<OutputFile> ShrinkFile(const std::string& sourcePath, const ShrinkSettings& settings,
-                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop = {});
+                                     const std::string& outputPath, MemoryBudget& budget, std::stop_token stop = {},
+                                     unsigned decoders = Cores());
 
 // Whether the size rules would shrink the picture in the file at `sourcePath`: only its
 // header is read. Errors name the picture.
@@ -45,11 +51,12 @@ void ShrinkPicture(const std::string& sourcePath, const std::string& outputPath,
                    ProcessingLog& log);
 
 // The whole picture decoded and turned upright, for showing it; 0 by 0 for an empty file.
-Bitmap24 DecodeUpright(std::span<const uint8_t> source);
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, unsigned decoders = Cores());
 
 // The same, point-sampled while decoding to the size that `chooseSize` picks from the
 // upright size (never larger than it): the picture at full size is never held in memory.
-Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize);
+Bitmap24 DecodeUpright(std::span<const uint8_t> source, const std::function<PictureSize(PictureSize)>& chooseSize,
+                       unsigned decoders = Cores());
 Bitmap24 DecodeFileUpright(const std::string& path, const std::function<PictureSize(PictureSize)>& chooseSize);
 
 }  // namespace ambrell

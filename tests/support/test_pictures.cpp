@@ -58,6 +58,11 @@ std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted) {
   if (wanted.space == JCS_YCCK) jpeg_set_colorspace(&c.codec, JCS_YCCK);
   if (wanted.progressive) jpeg_simple_progression(&c.codec);
   c.codec.restart_in_rows = wanted.restartRows;
+  c.codec.restart_interval = unsigned(wanted.restartMcus);
+  if (components >= 3) {
+    c.codec.comp_info[0].h_samp_factor = wanted.lumaH;
+    c.codec.comp_info[0].v_samp_factor = wanted.lumaV;
+  }
   jpeg_start_compress(&c.codec, TRUE);
   if (wanted.exifOrientation) {
     const std::vector<uint8_t> exif = ExifWithOrientation(wanted.exifOrientation);

@@ -19,7 +19,9 @@ struct PictureSpec {
   int exifOrientation = 0;        // 0: no EXIF segment
   bool withComment = false;
   bool progressive = false;
-  int restartRows = 0;  // a restart marker every so many MCU rows
+  int restartRows = 0;       // a restart marker every so many MCU rows
+  int restartMcus = 0;       // or every so many MCUs
+  int lumaH = 2, lumaV = 2;  // the luminance's sampling: 2 by 2 is 4:2:0, 2 by 1 4:2:2, 1 by 1 4:4:4
 };
 
 // The colour of pixel (x, y) in the made pictures: smooth ramps, so that lossy coding

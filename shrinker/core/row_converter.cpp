@@ -1,0 +1,37 @@
+#include "row_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ambrell {
+
+RowConverter::RowConverter(bool grey, size_t width) : width_(width) {
+  if (grey) {
+    dither_.emplace(width);
+    scratch_.resize(width * 3);
+    for (std::vector<uint8_t>& last : lastRows_) last.resize(width * 3);
+  }
+}
+
+void RowConverter::Convert(const uint8_t* samples, bool flat, uint8_t* rgb) {
+  if (!dither_) {
+    if (rgb) std::memcpy(rgb, samples, width_ * 3);
+  } else if (!flat || !flatSince_) {
+    if (flat) flatSince_ = row_;
+    dither_->Row(samples, rgb ? rgb : scratch_.data());
+    if (flat) ditherAfterRow_[row_ % 2] = *dither_;
+  } else {
+    std::vector<uint8_t>& last = lastRows_[row_ % 2];
+    if (!repeating_) {
+      dither_->Row(samples, last.data());
+      // The same state as two rows ago, both reached on the flat row: the rows repeat.
+      std::optional<GreyDither>& twoRowsAgo = ditherAfterRow_[row_ % 2];
+      repeating_ = row_ > *flatSince_ + 1 && twoRowsAgo && dither_->SameStateAs(*twoRowsAgo);
+      twoRowsAgo = *dither_;
+    }
+    if (rgb) std::memcpy(rgb, last.data(), width_ * 3);
+  }
+  ++row_;
+}
+
+}  // namespace ambrell
