@@ -20,8 +20,11 @@ WINDOW_BATCH = ROOT / "build" / "bench" / "window-batch"
 PYTHON = "/usr/bin/python3"
 
 KINDS = {
-    # name: (width, height, extra ImageMagick options)
+    # name: (width, height, extra ImageMagick options); "restart" pictures are the 24 MP one
+    # coded again by cjpeg with restart markers
     "24 MP": (6000, 4000, []),
+    "24 MP, restart every MCU row": (6000, 4000, ["restart", "1"]),
+    "24 MP, restart every 7 MCUs": (6000, 4000, ["restart", "7B"]),
     "6 MP": (3000, 2000, []),
     "6 MP, 6000 wide": (6000, 1000, []),
     "1 MP": (1224, 816, []),
@@ -74,6 +77,15 @@ def measure_all(candidates, runs, prepare=None):
 def make_picture(path, width, height, extra):
     if path.exists():
         return
+    if extra[:1] == ["restart"]:
+        plain = path.parent / "24_MP.jpg"
+        make_picture(plain, width, height, [])
+        pixels = path.with_suffix(".ppm")
+        subprocess.run(["djpeg", "-outfile", str(pixels), str(plain)], check=True)
+        subprocess.run(["cjpeg", "-quality", "90", "-restart", extra[1], "-outfile", str(path), str(pixels)],
+                       check=True)
+        pixels.unlink()
+        return
     subprocess.run(["convert", "-seed", "7", "-size", f"{width}x{height}", "plasma:fractal", *extra,
                     "-quality", "90", "-sampling-factor", "2x2", str(path)], check=True)
 
@@ -88,7 +100,7 @@ def target_size(width, height, rule):
 def single_picture_rows(work, runs):
     rows = []
     for kind, (width, height, extra) in KINDS.items():
-        source = work / (kind.replace(" ", "_") + ".jpg")
+        source = work / (kind.replace(" ", "_").replace(",", "") + ".jpg")
         make_picture(source, width, height, extra)
         grey = "grey" in kind
         for rule, options in (("50 %", ["--percent", "50"]), ("1000×1000 bound", ["--bound", "1000x1000"])):

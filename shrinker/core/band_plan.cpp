@@ -10,8 +10,9 @@ constexpr uint8_t kMarker = 0xFF;
 constexpr uint8_t kFirstRestart = 0xD0;
 constexpr uint8_t kLastRestart = 0xD7;
 constexpr uint8_t kEndOfImage = 0xD9;
-// Bands for each decoder, so that one slow band does not hold the others up for long.
-constexpr uint32_t kBandsPerDecoder = 4;
+// Rows of MCUs in a band, as near as the restart markers allow: each band decodes a row of
+// context more, and the rows of the bands in work are held in memory.
+constexpr uint32_t kImcuRowsPerBand = 8;
 
 uint32_t Ceiling(uint64_t a, uint64_t b) { return uint32_t((a + b - 1) / b); }
 
@@ -78,8 +79,7 @@ std::optional<BandPlan> PlanBands(const JpegDecoder& header, const PictureSource
   plan.restartInterval = codec.restart_interval;
   plan.rowsBetweenEntries = plan.restartInterval / std::gcd(plan.mcusPerRow, plan.restartInterval);
   if (plan.imcuRows < 2 * plan.rowsBetweenEntries) return std::nullopt;
-  const uint32_t wanted = Ceiling(plan.imcuRows, uint64_t(kBandsPerDecoder) * decoders);
-  plan.imcuRowsPerBand = Ceiling(wanted, plan.rowsBetweenEntries) * plan.rowsBetweenEntries;
+  plan.imcuRowsPerBand = Ceiling(kImcuRowsPerBand, plan.rowsBetweenEntries) * plan.rowsBetweenEntries;
   if (plan.bands() < 2) return std::nullopt;
   plan.scanStart = header.ScanDataOffset();
   if (!FindIntervals(source, plan)) return std::nullopt;

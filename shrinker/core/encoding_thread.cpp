@@ -15,11 +15,9 @@ constexpr size_t kRowsPerWake = 16;
 }  // namespace
 
 EncodingThread::EncodingThread(PictureSize size, OutputFile* file)
-    : size_(size),
-      file_(file),
-      stride_(size_t(size.width) * 3),
-      ring_(kRingRows * stride_),
-      thread_([this] { Encode(); }) {}
+    : size_(size), file_(file), stride_(size_t(size.width) * 3), ring_(kRingRows * stride_), thread_([this] {
+        Encode();
+      }) {}
 
 EncodingThread::~EncodingThread() { Stop(); }
 

@@ -93,7 +93,8 @@ class ThreadedRows : public PictureRows {
 // several threads, the rows put together in order on the caller's thread.
 class BandRows : public PictureRows {
  public:
-  BandRows(const PictureSource& source, BandPlan plan, const JpegDecoder& header, size_t mostMemory, unsigned decoders)
+  BandRows(const PictureSource& source, BandPlan plan, const JpegDecoder& header, size_t mostMemory, unsigned decoders,
+           std::vector<bool> needed)
       : source_(source),
         plan_(std::move(plan)),
         width_(size_t(header.storedSize().width)),
@@ -101,6 +102,7 @@ class BandRows : public PictureRows {
         bytesPerPixel_(header.bytesPerPixel()),
         mostMemory_(mostMemory),
         converter_(header.grey(), width_),
+        needed_(header.grey() ? std::vector<bool>(height_, true) : std::move(needed)),
         ring_(width_ * bytesPerPixel_, size_t(decoders) * plan_.imcuRowsPerBand * plan_.imcuRowHeight + 1) {
     for (unsigned i = 0; i < decoders; ++i) workers_.emplace_back([this] { Work(); });
   }
@@ -111,7 +113,8 @@ class BandRows : public PictureRows {
 
   void ReadRow(uint8_t* rgb) override {
     bool flat = false;
-    converter_.Convert(ring_.Take(row_++, flat), false, rgb);
+    const uint8_t* samples = ring_.Take(row_, flat);
+    if (needed_[row_++]) converter_.Convert(samples, false, rgb);
   }
   void Finish() override {}
 
@@ -133,10 +136,11 @@ class BandRows : public PictureRows {
     const uint32_t bandRows = plan_.imcuRowsPerBand * plan_.imcuRowHeight;
     const uint32_t start = uint32_t(band) * bandRows, end = std::min(height_, start + bandRows);
     for (; row < start; ++row) decoder->ReadRow(nullptr);
+    // A row not needed is passed over, its slot left untouched.
     for (; row < end; ++row) {
       uint8_t* slot = ring_.Slot(row);
       if (!slot) return false;
-      decoder->ReadRow(slot);
+      decoder->ReadRow(needed_[row] ? slot : nullptr);
       ring_.Publish(row, false);
     }
     return true;
@@ -149,6 +153,7 @@ class BandRows : public PictureRows {
   const size_t bytesPerPixel_;
   const size_t mostMemory_;
   RowConverter converter_;
+  const std::vector<bool> needed_;
   RowRing ring_;
   size_t row_ = 0;
   std::atomic<size_t> next_ = 0;
@@ -158,9 +163,9 @@ class BandRows : public PictureRows {
 }  // namespace
 
 std::unique_ptr<PictureRows> StartRows(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder,
-                                       size_t mostMemory, unsigned decoders) {
+                                       size_t mostMemory, unsigned decoders, std::vector<bool> needed) {
   if (std::optional<BandPlan> plan = PlanBands(*decoder, source, decoders))
-    return std::make_unique<BandRows>(source, std::move(*plan), *decoder, mostMemory, decoders);
+    return std::make_unique<BandRows>(source, std::move(*plan), *decoder, mostMemory, decoders, std::move(needed));
   if (decoders >= 2 && decoder->grey()) return std::make_unique<ThreadedRows>(std::move(decoder), mostMemory);
   return std::make_unique<SequentialRows>(std::move(decoder), mostMemory);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "jpeg_decoder.h"
 #include "picture_source.h"
@@ -22,8 +23,9 @@ class PictureRows {
 };
 
 // Starts decoding the picture whose header `decoder` has read; libjpeg may take up to
-// `mostMemory` bytes; at most `decoders` threads decode it.
+// `mostMemory` bytes; at most `decoders` threads decode it. `needed` says which rows will
+// be read into a buffer; the others may be passed over unseen.
 std::unique_ptr<PictureRows> StartRows(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder,
-                                       size_t mostMemory, unsigned decoders);
+                                       size_t mostMemory, unsigned decoders, std::vector<bool> needed);
 
 }  // namespace ambrell

@@ -5,7 +5,7 @@ namespace ambrell {
 RowRing::RowRing(size_t rowBytes, size_t capacity)
     : rowBytes_(rowBytes),
       capacity_(capacity),
-      rows_(rowBytes * capacity),
+      rows_(new uint8_t[rowBytes * capacity]),
       rowInSlot_(capacity, -1),
       flatInSlot_(capacity, false) {}
 
@@ -14,7 +14,7 @@ uint8_t* RowRing::Slot(size_t row) {
   // The row taken last stays valid until the next Take, so it keeps its slot.
   changed_.wait(lock, [&] { return abandoned_ || row + 1 < taking_ + capacity_ || (taking_ == 0 && row < capacity_); });
   if (abandoned_) return nullptr;
-  return &rows_[(row % capacity_) * rowBytes_];
+  return rows_.get() + (row % capacity_) * rowBytes_;
 }
 
 void RowRing::Publish(size_t row, bool flat) {
@@ -37,7 +37,7 @@ const uint8_t* RowRing::Take(size_t row, bool& flat) {
   changed_.wait(lock, [&] { return error_ || rowInSlot_[row % capacity_] == int64_t(row); });
   if (rowInSlot_[row % capacity_] != int64_t(row)) std::rethrow_exception(error_);
   flat = flatInSlot_[row % capacity_];
-  return &rows_[(row % capacity_) * rowBytes_];
+  return rows_.get() + (row % capacity_) * rowBytes_;
 }
 
 void RowRing::Abandon() {

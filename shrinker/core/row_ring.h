@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +33,8 @@ class RowRing {
  private:
   const size_t rowBytes_;
   const size_t capacity_;
-  std::vector<uint8_t> rows_;
-  std::vector<int64_t> rowInSlot_;  // the row whose data a slot holds, or -1
+  std::unique_ptr<uint8_t[]> rows_;  // not cleared: every row is written before it is read
+  std::vector<int64_t> rowInSlot_;   // the row whose data a slot holds, or -1
   std::vector<bool> flatInSlot_;
   size_t taking_ = 0;  // rows below are taken
   bool abandoned_ = false;

@@ -31,7 +31,10 @@ void DecodeSampled(const PictureSource& source, std::unique_ptr<JpegDecoder> dec
   std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3 + 1);
   std::vector<uint32_t> offsets;
   for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
-  const std::unique_ptr<PictureRows> rows = StartRows(source, std::move(decoder), mostMemory, decoders);
+  std::vector<bool> needed(size_t(stored.height));
+  for (int32_t y = 0; y < stored.height; ++y) needed[y] = plan.lineOfStoredRow[y] >= 0;
+  const std::unique_ptr<PictureRows> rows =
+      StartRows(source, std::move(decoder), mostMemory, decoders, std::move(needed));
   for (int32_t y = 0; y < stored.height; ++y) {
     if (stop.stop_requested()) throw Abandoned();
     const int32_t target = plan.lineOfStoredRow[y];
