@@ -28,7 +28,7 @@ std::array<uint8_t, kMaxSample + 1> MakeNearestLevels() {
 
 GreyDither::GreyDither(size_t width) : width_(width), errors_(width + 2, 0) {}
 
-void GreyDither::Row(const uint8_t* grey, uint8_t* rgb) {
+void GreyDither::Row(const uint8_t* grey, uint8_t* levels) {
   static const std::array<uint8_t, kMaxSample + 1> nearest = MakeNearestLevels();
   // The errors are kept sixteen times over, as libjpeg keeps them.
   const long step = oddRow_ ? -1 : 1;
@@ -39,7 +39,7 @@ void GreyDither::Row(const uint8_t* grey, uint8_t* rgb) {
     current = ((current + error[step] + 8) >> 4) + grey[column];
     current = std::clamp(current, 0, kMaxSample);
     const uint8_t level = nearest[current];
-    std::fill_n(rgb + 3 * column, 3, level);
+    levels[column] = level;
     current -= level;
     const int next = current;
     error[0] = int16_t(belowPrevious + 3 * current);

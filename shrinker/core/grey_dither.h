@@ -14,8 +14,8 @@ class GreyDither {
  public:
   explicit GreyDither(size_t width);
 
-  // Dithers the next row of grey samples into RGB pixels, three equal bytes each.
-  void Row(const uint8_t* grey, uint8_t* rgb);
+  // Dithers the next row of grey samples into grey levels, one byte a pixel.
+  void Row(const uint8_t* grey, uint8_t* levels);
 
   // Whether the two carry the same errors into their next row, in the same direction: fed
   // the same rows from here on, they dither them alike.

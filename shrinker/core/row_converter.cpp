@@ -4,12 +4,19 @@
 #include <cstring>
 
 namespace ambrell {
+namespace {
+
+void Expand(const uint8_t* levels, size_t width, uint8_t* rgb) {
+  for (size_t x = 0; x < width; ++x, rgb += 3) rgb[0] = rgb[1] = rgb[2] = levels[x];
+}
+
+}  // namespace
 
 RowConverter::RowConverter(bool grey, size_t width) : width_(width) {
   if (grey) {
     dither_.emplace(width);
-    scratch_.resize(width * 3);
-    for (std::vector<uint8_t>& last : lastRows_) last.resize(width * 3);
+    levels_.resize(width);
+    for (std::vector<uint8_t>& last : lastRows_) last.resize(width);
   }
 }
 
@@ -18,7 +25,8 @@ void RowConverter::Convert(const uint8_t* samples, bool flat, uint8_t* rgb) {
     if (rgb) std::memcpy(rgb, samples, width_ * 3);
   } else if (!flat || !flatSince_) {
     if (flat) flatSince_ = row_;
-    dither_->Row(samples, rgb ? rgb : scratch_.data());
+    dither_->Row(samples, levels_.data());
+    if (rgb) Expand(levels_.data(), width_, rgb);
     if (flat) ditherAfterRow_[row_ % 2] = *dither_;
   } else {
     std::vector<uint8_t>& last = lastRows_[row_ % 2];
@@ -29,7 +37,7 @@ void RowConverter::Convert(const uint8_t* samples, bool flat, uint8_t* rgb) {
       repeating_ = row_ > *flatSince_ + 1 && twoRowsAgo && dither_->SameStateAs(*twoRowsAgo);
       twoRowsAgo = *dither_;
     }
-    if (rgb) std::memcpy(rgb, last.data(), width_ * 3);
+    if (rgb) Expand(last.data(), width_, rgb);
   }
   ++row_;
 }

@@ -23,7 +23,7 @@ class RowConverter {
  private:
   size_t width_;
   std::optional<GreyDither> dither_;
-  std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> levels_;
   uint64_t row_ = 0;
   std::optional<uint64_t> flatSince_;
   std::optional<GreyDither> ditherAfterRow_[2];  // by the parity of the row

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "jpeg_error.h"
 #include "picture_error.h"
@@ -94,18 +95,41 @@ TEST(GreyPicture, IsDitheredExactlyAsLibjpegDoes) {
 
 struct ChildOutcome {
   int exitCode = -1;
-  long peakKilobytes = 0;
+  long peakKilobytes = 0;  // beyond what the child had when it started
 };
 
-// Runs `work` in a child process, so that its peak memory is its own.
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+long StatusKilobytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+  return -1;
+}
+
+// Runs `work` in a child process, whose peak memory is measured from where it started: a
+// forked child starts with all that its parent holds.
 template <class Work>
 ChildOutcome InChild(Work work) {
+  int report[2];
+  if (pipe(report) != 0) return {};
   const pid_t child = fork();
-  if (child == 0) _exit(work());
+  if (child == 0) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak is what the child holds now
+    const long start = StatusKilobytes("VmRSS");
+    const int code = work();
+    const long growth = StatusKilobytes("VmHWM") - start;
+    if (write(report[1], &growth, sizeof growth) != sizeof growth) _exit(100);
+    _exit(code);
+  }
+  close(report[1]);
+  ChildOutcome outcome;
+  if (read(report[0], &outcome.peakKilobytes, sizeof outcome.peakKilobytes) != sizeof outcome.peakKilobytes)
+    outcome.peakKilobytes = -1;
+  close(report[0]);
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+  waitpid(child, &status, 0);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
 }
 
 constexpr long kBoundedKilobytes = 150 * 1024;
@@ -137,6 +161,7 @@ TEST(HugeClaimedSize, IsRefusedAsDamagedWhenTheDataCannotDescribeIt) {
       return 1;
     });
     EXPECT_EQ(outcome.exitCode, 0) << c.name;
+    EXPECT_GE(outcome.peakKilobytes, 0) << c.name;
     EXPECT_LT(outcome.peakKilobytes, kBoundedKilobytes) << c.name;
   }
 }
