@@ -10,9 +10,9 @@ constexpr uint8_t kMarker = 0xFF;
 constexpr uint8_t kFirstRestart = 0xD0;
 constexpr uint8_t kLastRestart = 0xD7;
 constexpr uint8_t kEndOfImage = 0xD9;
-// Rows of MCUs in a band, as near as the restart markers allow: each band decodes a row of
-// context more, and the rows of the bands in work are held in memory.
-constexpr uint32_t kImcuRowsPerBand = 8;
+// Band starts in a band: each band decodes the rows up to the start before it again, as
+// context, and the rows of the bands in work are held in memory.
+constexpr uint32_t kEntriesPerBand = 8;
 
 uint32_t Ceiling(uint64_t a, uint64_t b) { return uint32_t((a + b - 1) / b); }
 
@@ -79,7 +79,7 @@ std::optional<BandPlan> PlanBands(const JpegDecoder& header, const PictureSource
   plan.restartInterval = codec.restart_interval;
   plan.rowsBetweenEntries = plan.restartInterval / std::gcd(plan.mcusPerRow, plan.restartInterval);
   if (plan.imcuRows < 2 * plan.rowsBetweenEntries) return std::nullopt;
-  plan.imcuRowsPerBand = Ceiling(kImcuRowsPerBand, plan.rowsBetweenEntries) * plan.rowsBetweenEntries;
+  plan.imcuRowsPerBand = kEntriesPerBand * plan.rowsBetweenEntries;
   if (plan.bands() < 2) return std::nullopt;
   plan.scanStart = header.ScanDataOffset();
   if (!FindIntervals(source, plan)) return std::nullopt;

@@ -163,10 +163,12 @@ class BandRows : public PictureRows {
 }  // namespace
 
 std::unique_ptr<PictureRows> StartRows(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder,
-                                       size_t mostMemory, unsigned decoders, std::vector<bool> needed) {
-  if (std::optional<BandPlan> plan = PlanBands(*decoder, source, decoders))
-    return std::make_unique<BandRows>(source, std::move(*plan), *decoder, mostMemory, decoders, std::move(needed));
-  if (decoders >= 2 && decoder->grey()) return std::make_unique<ThreadedRows>(std::move(decoder), mostMemory);
+                                       size_t mostMemory, RowsWanted wanted) {
+  if (wanted.bands)
+    if (std::optional<BandPlan> plan = PlanBands(*decoder, source, wanted.decoders))
+      return std::make_unique<BandRows>(source, std::move(*plan), *decoder, mostMemory, wanted.decoders,
+                                        std::move(wanted.needed));
+  if (wanted.decoders >= 2 && decoder->grey()) return std::make_unique<ThreadedRows>(std::move(decoder), mostMemory);
   return std::make_unique<SequentialRows>(std::move(decoder), mostMemory);
 }
 

@@ -22,10 +22,18 @@ class PictureRows {
   virtual void Finish() = 0;
 };
 
+// What the caller will do with the rows.
+struct RowsWanted {
+  std::vector<bool> needed;  // the rows read into a buffer; the others may go unseen
+  unsigned decoders = 1;     // threads that may decode
+  // Whether bands are worth their cost: they take the cores that would otherwise encode
+  // while decoding goes on, so they are only for small copies of large pictures.
+  bool bands = false;
+};
+
 // Starts decoding the picture whose header `decoder` has read; libjpeg may take up to
-// `mostMemory` bytes; at most `decoders` threads decode it. `needed` says which rows will
-// be read into a buffer; the others may be passed over unseen.
+// `mostMemory` bytes.
 std::unique_ptr<PictureRows> StartRows(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder,
-                                       size_t mostMemory, unsigned decoders, std::vector<bool> needed);
+                                       size_t mostMemory, RowsWanted wanted);
 
 }  // namespace ambrell

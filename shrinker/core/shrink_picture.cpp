@@ -20,21 +20,25 @@ namespace {
 
 // What libjpeg allocates besides whole-image buffers: its row buffers and tables.
 constexpr size_t kLibjpegRoom = 64 << 20;
+// A copy this much smaller than its picture costs little to encode, so that the cores are
+// better spent decoding the picture in bands; a larger one keeps a core encoding while
+// the picture is decoded in one piece.
+constexpr size_t kStoredPixelsPerTargetPixelForBands = 8;
 
-// Decodes every stored row and hands each target line the plan asks for to `putLine`.
+// Decodes every stored row and hands each target line the plan asks for to `putLine`;
+// `bands`: whether decoding in bands is worth the cores it takes (RowsWanted).
 template <class PutLine>
 void DecodeSampled(const PictureSource& source, std::unique_ptr<JpegDecoder> decoder, const SamplingPlan& plan,
-                   size_t mostMemory, unsigned decoders, std::stop_token stop, PutLine putLine) {
+                   size_t mostMemory, unsigned decoders, bool bands, std::stop_token stop, PutLine putLine) {
   const PictureSize stored = decoder->storedSize();
   // One spare byte after each buffer lets a pixel move as one four-byte word.
   std::vector<uint8_t> row(size_t(stored.width) * 3 + 1);
   std::vector<uint8_t> line(plan.storedColumnOfPixel.size() * 3 + 1);
   std::vector<uint32_t> offsets;
   for (const int32_t column : plan.storedColumnOfPixel) offsets.push_back(3 * uint32_t(column));
-  std::vector<bool> needed(size_t(stored.height));
-  for (int32_t y = 0; y < stored.height; ++y) needed[y] = plan.lineOfStoredRow[y] >= 0;
-  const std::unique_ptr<PictureRows> rows =
-      StartRows(source, std::move(decoder), mostMemory, decoders, std::move(needed));
+  RowsWanted wanted{std::vector<bool>(size_t(stored.height)), decoders, bands};
+  for (int32_t y = 0; y < stored.height; ++y) wanted.needed[y] = plan.lineOfStoredRow[y] >= 0;
+  const std::unique_ptr<PictureRows> rows = StartRows(source, std::move(decoder), mostMemory, std::move(wanted));
   for (int32_t y = 0; y < stored.height; ++y) {
     if (stop.stop_requested()) throw Abandoned();
     const int32_t target = plan.lineOfStoredRow[y];
@@ -79,11 +83,13 @@ std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const Sh
   if (!target) return std::nullopt;
   const SamplingPlan plan = PlanSampling(decoder->storedSize(), decoder->orientation(), *target);
   const size_t coefficients = decoder->WholeImageBytes();
+  const bool bands = uint64_t(target->width) * uint64_t(target->height) * kStoredPixelsPerTargetPixelForBands <=
+                     uint64_t(decoder->storedSize().width) * uint64_t(decoder->storedSize().height);
 
   if (plan.linesInStoredOrder) {
     const MemoryBudget::Share share = budget.Take(coefficients, stop);
     EncodingThread encoder(*target, openOutput());
-    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, stop,
+    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, bands, stop,
                   [&](int32_t, const uint8_t* pixels) { encoder.Put(pixels); });
     return encoder.Finish();
   }
@@ -95,7 +101,7 @@ std::optional<std::vector<uint8_t>> Shrink(const PictureSource& source, const Sh
   for (int32_t first = 0; first < target->height; first += rowsPerPass) {
     if (first > 0) decoder = source.ReadHeader();
     Bitmap24 band({target->width, std::min(rowsPerPass, target->height - first)});
-    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, stop,
+    DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, bands, stop,
                   [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(band, first, plan, line, pixels); });
     for (int32_t y = 0; y < band.height; ++y) encoder.WriteRow(band.Row(y));
   }
@@ -112,7 +118,7 @@ Bitmap24 Decode(const PictureSource& source, const std::function<PictureSize(Pic
   const MemoryBudget::Share share =
       budget.Take(decoder->WholeImageBytes() + size_t(size.width) * 3 * size_t(size.height));
   Bitmap24 bitmap(size);
-  DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, {},
+  DecodeSampled(source, std::move(decoder), plan, share.bytes() + kLibjpegRoom, decoders, true, {},
                 [&](int32_t line, const uint8_t* pixels) { PutLineIntoBand(bitmap, 0, plan, line, pixels); });
   return bitmap;
 }

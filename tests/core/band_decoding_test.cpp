@@ -38,8 +38,8 @@ TEST(BandDecoding, GivesExactlyWhatOneDecoderGives) {
     const std::vector<uint8_t> picture = MakeJpeg(c.spec);
     ASSERT_TRUE(CutIntoBands(picture)) << c.name;
     EXPECT_TRUE(DecodeUpright(picture, kDecoders).pixels == DecodeUpright(picture, 1).pixels) << c.name;
-    const ShrinkSettings half{ShrinkMode::Percent, 50, 0, 0};
-    EXPECT_EQ(*ShrinkJpeg(picture, half, kDecoders), *ShrinkJpeg(picture, half, 1)) << c.name;
+    const ShrinkSettings small{ShrinkMode::Percent, 25, 0, 0};
+    EXPECT_EQ(*ShrinkJpeg(picture, small, kDecoders), *ShrinkJpeg(picture, small, 1)) << c.name;
   }
 }
 

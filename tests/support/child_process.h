@@ -33,6 +33,8 @@ class ChildProcess {
 };
 
 std::string ReadText(const std::string& path);
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // Waits until the file's text contains `wanted`; false after `limit`.
 bool WaitForText(const std::string& path, const std::string& wanted, std::chrono::milliseconds limit);

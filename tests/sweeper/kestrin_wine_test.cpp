@@ -11,12 +11,13 @@
 
 #include "child_process.h"
 #include "test_pictures.h"
-#include "wine.h"
+#include "wine_suite.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::Lines;
 using testing_support::ReadText;
 using testing_support::TemporaryFolder;
 using testing_support::WaitForText;
@@ -31,25 +32,8 @@ std::vector<std::string> SweepPositions() {
   return positions;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class KestrinOnWine : public ::testing::Test {
+class KestrinOnWine : public testing_support::WineSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    wine_ = new Wine(folder_->path());
-  }
-  static void TearDownTestSuite() {
-    delete wine_;
-    delete folder_;
-  }
-  static std::string Path(const std::string& name) { return (folder_->path() / name).string(); }
-
   struct Outcome {
     std::optional<int> status;
     std::chrono::duration<double> took;
@@ -71,13 +55,7 @@ class KestrinOnWine : public ::testing::Test {
     const std::string text = ReadText(Path("pointer.out"));
     return text.substr(0, text.find('\n'));
   }
-
-  static TemporaryFolder* folder_;
-  static Wine* wine_;
 };
-
-TemporaryFolder* KestrinOnWine::folder_;
-Wine* KestrinOnWine::wine_;
 
 TEST_F(KestrinOnWine, SweepsTheNotificationAreaRestoresThePointerRepaintsAndExits) {
   const std::string log = Path("tray.log"), held = Path("held"), stop = Path("stop");

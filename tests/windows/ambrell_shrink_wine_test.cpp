@@ -7,7 +7,7 @@
 
 #include "child_process.h"
 #include "test_pictures.h"
-#include "wine.h"
+#include "wine_suite.h"
 
 namespace {
 
@@ -31,17 +31,8 @@ struct Outcome {
   std::string out, err;
 };
 
-class AmbrellShrinkOnWine : public ::testing::Test {
+class AmbrellShrinkOnWine : public testing_support::WineSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    wine_ = new Wine(folder_->path());
-  }
-  static void TearDownTestSuite() {
-    delete wine_;
-    delete folder_;
-  }
-
   // Runs `command` in `folder`, with the Wine prefix's environment.
   static Outcome Run(const std::vector<std::string>& command, const fs::path& folder) {
     const std::string out = (folder_->path() / "run.out").string(), err = (folder_->path() / "run.err").string();
@@ -55,13 +46,7 @@ class AmbrellShrinkOnWine : public ::testing::Test {
     arguments.insert(arguments.begin(), AMBRELL_SHRINK);
     return Run(arguments, folder);
   }
-
-  static TemporaryFolder* folder_;
-  static Wine* wine_;
 };
-
-TemporaryFolder* AmbrellShrinkOnWine::folder_;
-Wine* AmbrellShrinkOnWine::wine_;
 
 TEST_F(AmbrellShrinkOnWine, WritesTheSameBytesAndLinesAsOnLinux) {
   // The pictures of the corpus and some of the tests' own, several under Chinese names.

@@ -11,7 +11,7 @@
 #include "child_process.h"
 #include "shrink_picture.h"
 #include "test_pictures.h"
-#include "wine.h"
+#include "wine_suite.h"
 
 namespace ambrell {
 namespace {
@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::Lines;
 using testing_support::MakeJpeg;
 using testing_support::ReadBytes;
 using testing_support::ReadText;
@@ -31,24 +32,8 @@ constexpr char kDriverExe[] = AMBRELL_WIN32_DIR "/form_driver.exe";
 const ShrinkSettings kHalf{ShrinkMode::Percent, 50, 0, 0};
 const ShrinkSettings kWhole{ShrinkMode::Percent, 100, 0, 0};
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class AmbrellOnWine : public ::testing::Test {
+class AmbrellOnWine : public testing_support::WineSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TemporaryFolder;
-    wine_ = new Wine(folder_->path());
-  }
-  static void TearDownTestSuite() {
-    delete wine_;
-    delete folder_;
-  }
-
   AmbrellOnWine() { fs::create_directories(pictures); }
   ~AmbrellOnWine() override {
     if (window_) window_->Kill();
@@ -81,17 +66,11 @@ class AmbrellOnWine : public ::testing::Test {
     EXPECT_EQ(found.size(), 1u) << name;
     return found.empty() ? pictures / name : found.front();
   }
-  static std::string Path(const std::string& name) { return (folder_->path() / name).string(); }
 
-  static TemporaryFolder* folder_;
-  static Wine* wine_;
   TemporaryFolder own;
   fs::path pictures = own / "Pics";
   std::unique_ptr<ChildProcess> window_;
 };
-
-TemporaryFolder* AmbrellOnWine::folder_;
-Wine* AmbrellOnWine::wine_;
 
 std::vector<std::string> Concatenated(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> all;
