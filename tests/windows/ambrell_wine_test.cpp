@@ -1,5 +1,6 @@
 // ambrell.exe's window under Wine, driven from outside by form_driver.exe as a user would:
-// the field checks, the rules, browsing the shell's folders, the preview, both commands
+// the field checks, the rules, browsing the shell's folders, the folder tree's menu, renaming
+// and collapsing, the preview, both commands
 // with both namings (the written pictures byte for byte the core's), errors, the exit.
 #include <gtest/gtest.h>
 
@@ -50,13 +51,15 @@ class AmbrellOnWine : public testing_support::WineSuite {
     EXPECT_EQ(driver.WaitFor(5min), 0) << ReadText(Path("driver.out")) << ReadText(Path("driver.err"));
     return Lines(ReadText(Path("driver.out")));
   }
-  // The commands that browse the tree to the test's folder of pictures, on drive Z:.
-  std::vector<std::string> BrowseToPictures() const {
-    std::vector<std::string> steps = {"browse", "(Z:)"};
-    for (const auto& part : pictures.relative_path()) steps.push_back(part.string());
+  // The steps through the tree to a folder on drive Z:, for "browse" and its kin.
+  static std::vector<std::string> StepsTo(const std::string& command, const fs::path& folder) {
+    std::vector<std::string> steps = {command, "(Z:)"};
+    for (const auto& part : folder.relative_path()) steps.push_back(part.string());
     steps.push_back(";");
     return steps;
   }
+  // The commands that browse the tree to the test's folder of pictures.
+  std::vector<std::string> BrowseToPictures() const { return StepsTo("browse", pictures); }
   std::string WindowsPath(const std::string& name) const { return Wine::WindowsPath(pictures / name); }
   // The one file of the pictures' folder that Windows knows by `name`, whatever its case.
   fs::path WindowsFile(const std::string& name) const {
@@ -120,6 +123,28 @@ TEST_F(AmbrellOnWine, BrowsesToAFolderListsItsPicturesAndPreviewsThem) {
                 {BrowseToPictures(), {"list", "pick", "wide.jpg", "preview", "pick", "Small.JPG", "preview", "exit"}})),
             (std::vector<std::string>{"list Small.JPG", "list wide.jpg", "preview 214 142", "preview 200 150"}));
   EXPECT_EQ(window_->WaitFor(1min), 0);
+}
+
+TEST_F(AmbrellOnWine, TheTreesMenuActsOnTheFolderUnderThePointerAndCollapsingSelectsTheCollapsedFolder) {
+  const std::vector<uint8_t> a = MakeJpeg({.width = 400, .height = 300});
+  WriteBytes(pictures / "a.jpg", a);
+  fs::create_directories(own / "Other");
+  WriteBytes(own / "Other" / "x.jpg", a);
+  WriteBytes(own / "top.jpg", a);
+  Start();
+  // Renaming the folder beside the selected one through its menu leaves the selection,
+  // and the batch, where they were.
+  EXPECT_EQ(Drive(Concatenated({BrowseToPictures(),
+                                StepsTo("menu", own / "Other"),
+                                {"2", "edit-label", "Renamed", "list", "click", "SpeedButton2", "memo"},
+                                StepsTo("collapse", own.path()),
+                                {"list", "exit"}})),
+            (std::vector<std::string>{"list a.jpg", "memo 缩略图生成：" + WindowsPath("a_s.jpg"), "list top.jpg"}));
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+  EXPECT_FALSE(fs::exists(own / "Other"));
+  EXPECT_TRUE(fs::exists(own / "Renamed" / "x.jpg"));
+  EXPECT_FALSE(fs::exists(own / "Renamed" / "x_s.jpg"));
+  EXPECT_EQ(ReadBytes(pictures / "a_s.jpg"), *ShrinkJpeg(a, kWhole));
 }
 
 TEST_F(AmbrellOnWine, ShrinksOneOrAllPicturesUnderBothNamings) {

@@ -14,6 +14,10 @@
 //   browse A B C...    expands the folder tree to the folder reached from the root through
 //                      items whose texts are A, B, C (or, for A, contain it) and selects it
 //   list               "list <name>" for each name listed
+//   menu A B C... ; N  right-clicks the folder reached as for "browse" (without selecting
+//                      it) and chooses the N-th entry of its menu (1: open, 2: rename)
+//   edit-label TEXT    types TEXT into the label being edited and ends the edit
+//   collapse A B C...  clicks the button that collapses the folder reached as for "browse"
 //   pick NAME          selects the listed picture NAME
 //   preview            "preview <width> <height>" of the picture shown
 //   bar                "bar <visible> <min> <max> <position>"
@@ -28,6 +32,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -227,6 +232,72 @@ HTREEITEM Browse(HWND tree, const std::vector<std::wstring>& steps) {
   return item;
 }
 
+// The steps of "browse" and its kin, up to the next ";".
+std::vector<std::wstring> Steps(const std::vector<std::wstring>& words, size_t& i) {
+  std::vector<std::wstring> steps;
+  while (i + 1 < words.size() && words[i + 1] != L";") steps.push_back(words[++i]);
+  ++i;
+  return steps;
+}
+
+// The tree's answer to where `point` (client coordinates) falls.
+TVHITTESTINFO HitTest(HWND tree, POINT point) {
+  TVHITTESTINFO hit{};
+  hit.pt = point;
+  const Remote remote(tree, sizeof hit);
+  remote.Write(&hit, sizeof hit, 0);
+  SendMessageW(tree, TVM_HITTEST, 0, LPARAM(remote.at(0)));
+  remote.Read(&hit, sizeof hit, 0);
+  return hit;
+}
+
+// Where an item's text is, in the tree's client coordinates, the item scrolled into sight
+// and the tree scrolled to its left end, where a deep folder's button is.
+RECT TextBounds(HWND tree, HTREEITEM item) {
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, LPARAM(item));
+  SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  // The message takes the item in the rectangle's place.
+  RECT bounds{};
+  static_assert(sizeof item <= sizeof bounds);
+  memcpy(&bounds, &item, sizeof item);
+  const Remote remote(tree, sizeof bounds);
+  remote.Write(&bounds, sizeof bounds, 0);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, LPARAM(remote.at(0)));
+  remote.Read(&bounds, sizeof bounds, 0);
+  return bounds;
+}
+
+// Right-clicks at `point` as the pointer would, the pointer moved there first. Posted: the
+// window may answer with a menu of its own, which waits for input.
+void RightClickAt(HWND window, POINT point) {
+  POINT screen = point;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+  PostMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+// The visible popup menu of the window's process, once it shows.
+HWND WaitForMenu(HWND form) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(form, &process);
+  for (DWORD waited = 0; waited < kPatience; waited += 20) {
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(menu, &owner);
+      if (owner == process && IsWindowVisible(menu)) return menu;
+    }
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+void PressKey(HWND window, WPARAM key) {
+  PostMessageW(window, WM_KEYDOWN, key, 1);
+  PostMessageW(window, WM_KEYUP, key, 1 | (3u << 30));
+}
+
 size_t LogLines(HWND form) {
   const HWND memo = Find(form, kMemo1);
   std::wstring text(32768, L'\0');
@@ -282,13 +353,49 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
       const HWND tree = Find(form, kShellTreeView1);
       PrintTree(tree, Next(tree, nullptr, TVGN_ROOT), 0);
     } else if (command == "browse") {
-      std::vector<std::wstring> steps;
-      while (i + 1 < words.size() && words[i + 1] != L";") steps.push_back(words[++i]);
-      ++i;
+      const std::vector<std::wstring> steps = Steps(words, i);
       const HWND tree = Find(form, kShellTreeView1);
       const HTREEITEM folder = Browse(tree, steps);
       if (!folder) Print("no folder " + Utf8(steps.back()));
       SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(folder));
+    } else if (command == "menu") {
+      const std::vector<std::wstring> steps = Steps(words, i);
+      const int entry = std::stoi(words.at(++i));
+      const HWND tree = Find(form, kShellTreeView1);
+      const HTREEITEM folder = Browse(tree, steps);
+      if (!folder) Print("no folder " + Utf8(steps.back()));
+      const RECT text = TextBounds(tree, folder);
+      RightClickAt(tree, {(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+      const HWND menu = WaitForMenu(form);
+      if (!menu) Print("no menu");
+      for (int step = 0; step < entry; ++step) PressKey(menu, VK_DOWN);
+      PressKey(menu, VK_RETURN);
+    } else if (command == "edit-label") {
+      const std::wstring text = words.at(++i);
+      const HWND tree = Find(form, kShellTreeView1);
+      HWND edit = nullptr;
+      for (DWORD waited = 0; !edit && waited < kPatience; waited += 20) {
+        edit = HWND(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+        if (!edit) Sleep(20);
+      }
+      if (!edit) Print("no label edit");
+      SendMessageW(edit, WM_SETTEXT, 0, LPARAM(text.c_str()));
+      SendMessageW(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+    } else if (command == "collapse") {
+      const std::vector<std::wstring> steps = Steps(words, i);
+      const HWND tree = Find(form, kShellTreeView1);
+      const HTREEITEM folder = Browse(tree, steps);
+      if (!folder) Print("no folder " + Utf8(steps.back()));
+      const RECT text = TextBounds(tree, folder);
+      POINT button{0, (text.top + text.bottom) / 2};
+      while (button.x < text.left && !(HitTest(tree, button).flags & TVHT_ONITEMBUTTON)) ++button.x;
+      if (button.x == text.left) {
+        Print("no button");
+        continue;
+      }
+      // Sent, not posted: a press on the button starts no drag, and the collapse is done when it returns.
+      SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+      SendMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
     } else if (command == "list") {
       const HWND list = Find(form, kFileListBox1);
       const int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
