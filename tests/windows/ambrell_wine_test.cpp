@@ -1,7 +1,7 @@
 // ambrell.exe's window under Wine, driven from outside by form_driver.exe as a user would:
 // the field checks, the rules, browsing the shell's folders, the folder tree's menu, renaming
-// and collapsing, the preview, both commands
-// with both namings (the written pictures byte for byte the core's), errors, the exit.
+// and collapsing, the preview, both commands with both namings (the written pictures byte
+// for byte the core's), errors, the exit.
 #include <gtest/gtest.h>
 
 #include <strings.h>
