@@ -177,7 +177,7 @@ TEST_F(AmbrellOnWine, ShrinksOneOrAllPicturesUnderBothNamings) {
   EXPECT_EQ(ReadBytes(pictures / "B.JPG"), *ShrinkJpeg(b, kWhole));
 }
 
-TEST_F(AmbrellOnWine, OpensAtAFolderOrAPictureGivenOnTheCommandLine) {
+TEST_F(AmbrellOnWine, OpensAtAFolderOrAPictureGivenOnTheCommandLineOrDropped) {
   WriteBytes(pictures / "wide.jpg", MakeJpeg({.width = 3000, .height = 2000}));
   WriteBytes(pictures / "b.jpg", MakeJpeg({.width = 200, .height = 150}));
   Start({WindowsPath("")});
@@ -186,6 +186,10 @@ TEST_F(AmbrellOnWine, OpensAtAFolderOrAPictureGivenOnTheCommandLine) {
   EXPECT_EQ(window_->WaitFor(1min), 0);
   Start({WindowsPath("wide.jpg")});
   EXPECT_EQ(Drive({"preview", "exit"}), (std::vector<std::string>{"preview 214 142"}));
+  EXPECT_EQ(window_->WaitFor(1min), 0);
+  Start();
+  EXPECT_EQ(Drive({"drop", WindowsPath(""), "list", "drop", WindowsPath("b.jpg"), "preview", "exit"}),
+            (std::vector<std::string>{"list b.jpg", "list wide.jpg", "preview 200 150"}));
   EXPECT_EQ(window_->WaitFor(1min), 0);
 }
 

@@ -18,6 +18,7 @@
 //                      it) and chooses the N-th entry of its menu (1: open, 2: rename)
 //   edit-label TEXT    types TEXT into the label being edited and ends the edit
 //   collapse A B C...  clicks the button that collapses the folder reached as for "browse"
+//   drop PATH          drops the file or folder PATH on the window
 //   pick NAME          selects the listed picture NAME
 //   preview            "preview <width> <height>" of the picture shown
 //   bar                "bar <visible> <min> <max> <position>"
@@ -30,6 +31,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstring>
@@ -404,6 +406,17 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
         name.resize(size_t(SendMessageW(list, LB_GETTEXT, item, LPARAM(name.data()))));
         Print("list " + Utf8(name));
       }
+    } else if (command == "drop") {
+      // What the system hands a window when a file is dropped on it, made in the window's process.
+      const std::wstring path = words.at(++i);
+      DROPFILES header{};
+      header.pFiles = sizeof header;
+      header.fWide = TRUE;
+      const size_t names = (path.size() + 2) * sizeof(wchar_t);
+      const Remote remote(form, sizeof header + names);
+      remote.Write(&header, sizeof header, 0);
+      remote.Write(std::wstring(path + L'\0' + L'\0').data(), names, sizeof header);
+      SendMessageW(form, WM_DROPFILES, WPARAM(remote.at(0)), 0);
     } else if (command == "pick") {
       const HWND list = Find(form, kFileListBox1);
       const std::wstring name = words.at(++i);
