@@ -24,7 +24,15 @@ Wine::Wine(const std::filesystem::path& folder)
   if (boot.WaitFor(std::chrono::minutes(3)) != 0) throw std::runtime_error("wineboot failed: " + ReadText(err));
 }
 
-Wine::~Wine() { Restart(); }
+Wine::~Wine() {
+  Restart();
+  // The server's folder, which Wine makes under /tmp and names in the prefix, outlives it.
+  const std::string server = ReadText(prefix_ / "wineserver");
+  if (server.starts_with("wine-") && server.find('/') == std::string::npos) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path("/tmp") / server, ignored);
+  }
+}
 
 void Wine::Restart() {
   ChildProcess({kWineServer, "-k"}, environment_, "/dev/null", "/dev/null").WaitFor(std::chrono::seconds(20));
