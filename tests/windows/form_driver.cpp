@@ -253,11 +253,8 @@ TVHITTESTINFO HitTest(HWND tree, POINT point) {
   return hit;
 }
 
-// Where an item's text is, in the tree's client coordinates, the item scrolled into sight
-// and the tree scrolled to its left end, where a deep folder's button is.
+// Where an item's text is, in the tree's client coordinates.
 RECT TextBounds(HWND tree, HTREEITEM item) {
-  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, LPARAM(item));
-  SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
   // The message takes the item in the rectangle's place.
   RECT bounds{};
   static_assert(sizeof item <= sizeof bounds);
@@ -366,6 +363,7 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
       const HWND tree = Find(form, kShellTreeView1);
       const HTREEITEM folder = Browse(tree, steps);
       if (!folder) Print("no folder " + Utf8(steps.back()));
+      SendMessageW(tree, TVM_ENSUREVISIBLE, 0, LPARAM(folder));
       const RECT text = TextBounds(tree, folder);
       RightClickAt(tree, {(text.left + text.right) / 2, (text.top + text.bottom) / 2});
       const HWND menu = WaitForMenu(form);
@@ -388,6 +386,9 @@ int Run(HWND form, const std::vector<std::wstring>& words) {
       const HWND tree = Find(form, kShellTreeView1);
       const HTREEITEM folder = Browse(tree, steps);
       if (!folder) Print("no folder " + Utf8(steps.back()));
+      // In sight, and scrolled to the left end, where a deep folder's button is.
+      SendMessageW(tree, TVM_ENSUREVISIBLE, 0, LPARAM(folder));
+      SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
       const RECT text = TextBounds(tree, folder);
       POINT button{0, (text.top + text.bottom) / 2};
       while (button.x < text.left && !(HitTest(tree, button).flags & TVHT_ONITEMBUTTON)) ++button.x;
