@@ -11,7 +11,7 @@ namespace ambrell {
 namespace {
 
 using testing_support::MakeJpeg;
-using testing_support::PictureSpec;
+using testing_support::PictureRecipe;
 
 constexpr unsigned kDecoders = 3;
 
@@ -23,7 +23,7 @@ bool CutIntoBands(const std::vector<uint8_t>& jpeg) {
 TEST(BandDecoding, GivesExactlyWhatOneDecoderGives) {
   const struct {
     const char* name;
-    PictureSpec spec;
+    PictureRecipe recipe;
   } cases[] = {
       {"every MCU, 4:2:0", {.width = 333, .height = 517, .restartMcus = 1}},
       {"every 2 MCUs, 4:2:2", {.width = 301, .height = 450, .restartMcus = 2, .lumaH = 2, .lumaV = 1}},
@@ -35,7 +35,7 @@ TEST(BandDecoding, GivesExactlyWhatOneDecoderGives) {
       {"CMYK, every MCU row", {.width = 200, .height = 400, .space = JCS_CMYK, .restartRows = 1}},
   };
   for (const auto& c : cases) {
-    const std::vector<uint8_t> picture = MakeJpeg(c.spec);
+    const std::vector<uint8_t> picture = MakeJpeg(c.recipe);
     ASSERT_TRUE(CutIntoBands(picture)) << c.name;
     EXPECT_TRUE(DecodeUpright(picture, kDecoders).pixels == DecodeUpright(picture, 1).pixels) << c.name;
     const ShrinkSettings small{ShrinkMode::Percent, 25, 0, 0};

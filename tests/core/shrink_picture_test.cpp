@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::CorpusFile;
 using testing_support::MakeJpeg;
-using testing_support::PictureSpec;
+using testing_support::PictureRecipe;
 using testing_support::ReadBytes;
 using testing_support::SegmentsBeforeScan;
 using testing_support::TemporaryFolder;

@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-void PatternPixel(const PictureSpec& wanted, int x, int y, uint8_t* rgb) {
+void PatternPixel(const PictureRecipe& wanted, int x, int y, uint8_t* rgb) {
   rgb[0] = static_cast<uint8_t>(x * 255 / std::max(1, wanted.width - 1));
   rgb[1] = static_cast<uint8_t>(y * 255 / std::max(1, wanted.height - 1));
   rgb[2] = static_cast<uint8_t>(255 - (x + y) * 255 / std::max(1, wanted.width + wanted.height - 2));
@@ -51,7 +51,7 @@ std::vector<uint8_t> ExifWithOrientation(int orientation) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted) {
+std::vector<uint8_t> MakeJpeg(const PictureRecipe& wanted) {
   const bool inks = wanted.space == JCS_CMYK || wanted.space == JCS_YCCK;
   const int components = wanted.space == JCS_GRAYSCALE ? 1 : inks ? 4 : 3;
   Compressor c(wanted.width, wanted.height, components, inks ? JCS_CMYK : wanted.space);

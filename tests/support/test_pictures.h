@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-struct PictureSpec {
+struct PictureRecipe {
   int width = 64;
   int height = 48;
   J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE, JCS_CMYK or JCS_YCCK (CMYK coded as YCCK)
@@ -26,9 +26,9 @@ struct PictureSpec {
 
 // The colour of pixel (x, y) in the made pictures: smooth ramps, so that lossy coding
 // keeps them close.
-void PatternPixel(const PictureSpec& wanted, int x, int y, uint8_t* rgb);
+void PatternPixel(const PictureRecipe& wanted, int x, int y, uint8_t* rgb);
 
-std::vector<uint8_t> MakeJpeg(const PictureSpec& wanted);
+std::vector<uint8_t> MakeJpeg(const PictureRecipe& wanted);
 // A CMYK picture of one colour, stored as Adobe's inverted inks.
 std::vector<uint8_t> MakeFlatCmykJpeg(int width, int height, const uint8_t invertedInks[4]);
 

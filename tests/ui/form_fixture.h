@@ -52,7 +52,7 @@ class FormTest : public ::testing::Test {
     return *form;
   }
 
-  void Place(const std::filesystem::path& path, const testing_support::PictureSpec& wanted) {
+  void Place(const std::filesystem::path& path, const testing_support::PictureRecipe& wanted) {
     testing_support::WriteBytes(path, testing_support::MakeJpeg(wanted));
   }
 
