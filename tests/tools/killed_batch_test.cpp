@@ -58,12 +58,44 @@ class LineReader {
   std::string buffered_;
 };
 
-TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
-  std::vector<std::vector<uint8_t>> originals, shrunk;
-  for (int i = 0; i < kPictures; ++i) {
-    originals.push_back(MakeJpeg({.width = 900 + 8 * i, .height = 600}));
-    shrunk.push_back(*ShrinkJpeg(originals.back(), {ShrinkMode::Percent, 50, 0, 0}));
+// kPictures test pictures, written over themselves by ambrell-shrink in a test's folder.
+struct Batch {
+  Batch() {
+    for (int i = 0; i < kPictures; ++i) {
+      originals.push_back(MakeJpeg({.width = 900 + 8 * i, .height = 600}));
+      shrunk.push_back(*ShrinkJpeg(originals.back(), {ShrinkMode::Percent, 50, 0, 0}));
+    }
   }
+  static fs::path Picture(const TemporaryFolder& folder, int i) { return folder / ("p" + std::to_string(i) + ".jpg"); }
+  // Writes the pictures into `folder`; the command that shrinks them over themselves.
+  std::vector<std::string> WriteInto(const TemporaryFolder& folder) const {
+    std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
+    for (int i = 0; i < kPictures; ++i) {
+      WriteBytes(Picture(folder, i), originals[i]);
+      arguments.push_back(Picture(folder, i).string());
+    }
+    return arguments;
+  }
+  // Where the program's output goes: beside the folder, so that the folder holds only pictures.
+  static fs::path Output(const TemporaryFolder& folder) {
+    return folder.path().parent_path() / (folder.path().filename().string() + ".out");
+  }
+  // How many pictures are their shrunk copy; each must be that or its original.
+  int Replaced(const TemporaryFolder& folder, const std::string& where) const {
+    int replaced = 0;
+    for (int i = 0; i < kPictures; ++i) {
+      const auto bytes = ReadBytes(Picture(folder, i));
+      EXPECT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", " << where;
+      replaced += bytes == shrunk[i];
+    }
+    return replaced;
+  }
+
+  std::vector<std::vector<uint8_t>> originals, shrunk;
+};
+
+TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
+  const Batch batch;
   // Each round kills the program once before its first line, once after each of its lines
   // (each line says a picture was written; the others are still being decoded, encoded or
   // put in place) and once after its last.
@@ -71,13 +103,8 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
     for (int linesSeen = 0; linesSeen <= kPictures; ++linesSeen) {
       const std::string where = "after line " + std::to_string(linesSeen) + ", round " + std::to_string(round);
       TemporaryFolder folder;
-      std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
-      for (int i = 0; i < kPictures; ++i) {
-        const fs::path picture = folder / ("p" + std::to_string(i) + ".jpg");
-        WriteBytes(picture, originals[i]);
-        arguments.push_back(picture.string());
-      }
-      const fs::path output = folder.path().parent_path() / (folder.path().filename().string() + ".out");
+      const std::vector<std::string> arguments = batch.WriteInto(folder);
+      const fs::path output = Batch::Output(folder);
       {
         LineReader lines(output);
         ChildProcess shrink(arguments, {}, output, "/dev/null");
@@ -86,14 +113,8 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
         shrink.WaitFor(std::chrono::seconds(30));
       }
       fs::remove(output);
-      int replaced = 0;
-      for (int i = 0; i < kPictures; ++i) {
-        const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
-        ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", " << where;
-        replaced += bytes == shrunk[i];
-      }
       // A picture's line is printed once it is in place.
-      EXPECT_GE(replaced, linesSeen) << where;
+      EXPECT_GE(batch.Replaced(folder, where), linesSeen) << where;
       // Replacing a file needs a temporary name between linking the finished copy in and
       // renaming it over the original; a kill in those few system calls leaves that name,
       // holding a whole copy. Anything else left over would be a fault.
@@ -101,7 +122,8 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
       for (const std::string& name : folder.Names()) {
         if (!name.starts_with(".ambrell-")) continue;
         const auto bytes = ReadBytes(folder / name);
-        EXPECT_NE(std::find(shrunk.begin(), shrunk.end(), bytes), shrunk.end()) << name << " is not a whole copy";
+        EXPECT_NE(std::find(batch.shrunk.begin(), batch.shrunk.end(), bytes), batch.shrunk.end())
+            << name << " is not a whole copy";
         ++leftOver;
       }
       EXPECT_EQ(folder.Names().size() - leftOver, size_t(kPictures)) << where;
@@ -110,21 +132,13 @@ TEST(KilledBatch, EveryPictureIsTheOriginalOrItsWholeShrunkCopy) {
 }
 
 TEST(InterruptedBatch, StopsAfterThePicturesInHandWithTheSignalsStatus) {
-  std::vector<std::vector<uint8_t>> originals, shrunk;
-  for (int i = 0; i < kPictures; ++i) {
-    originals.push_back(MakeJpeg({.width = 900 + 8 * i, .height = 600}));
-    shrunk.push_back(*ShrinkJpeg(originals.back(), {ShrinkMode::Percent, 50, 0, 0}));
-  }
+  const Batch batch;
   for (const int signal : {SIGINT, SIGTERM}) {
     for (int linesSeen = 1; linesSeen < kPictures; linesSeen += 2) {
       const std::string where = "after line " + std::to_string(linesSeen) + ", signal " + std::to_string(signal);
       TemporaryFolder folder;
-      std::vector<std::string> arguments = {AMBRELL_SHRINK, "--percent", "50", "--overwrite"};
-      for (int i = 0; i < kPictures; ++i) {
-        WriteBytes(folder / ("p" + std::to_string(i) + ".jpg"), originals[i]);
-        arguments.push_back((folder / ("p" + std::to_string(i) + ".jpg")).string());
-      }
-      const fs::path output = folder.path().parent_path() / (folder.path().filename().string() + ".out");
+      const std::vector<std::string> arguments = batch.WriteInto(folder);
+      const fs::path output = Batch::Output(folder);
       int lines = 0;
       std::optional<int> status;
       {
@@ -144,13 +158,7 @@ TEST(InterruptedBatch, StopsAfterThePicturesInHandWithTheSignalsStatus) {
         EXPECT_EQ(status, 128 + signal) << where;
       }
       // Every picture written was logged, and nothing else was written or left.
-      int replaced = 0;
-      for (int i = 0; i < kPictures; ++i) {
-        const auto bytes = ReadBytes(folder / ("p" + std::to_string(i) + ".jpg"));
-        ASSERT_TRUE(bytes == originals[i] || bytes == shrunk[i]) << "picture " << i << ", " << where;
-        replaced += bytes == shrunk[i];
-      }
-      EXPECT_EQ(replaced, lines) << where;
+      EXPECT_EQ(batch.Replaced(folder, where), lines) << where;
       EXPECT_EQ(folder.Names().size(), size_t(kPictures)) << where;
     }
   }
